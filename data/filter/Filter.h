@@ -1,0 +1,98 @@
+#pragma once
+// Filter conditions that a grid hands to a dataset, and the calendar periods
+// ("bugün", "dün", ...) that narrow a list to a date range.
+//
+// A filter is a tree: a root group (AND) of conditions and nested groups.
+// Text comparisons are case-insensitive and Turkish-aware (i/İ, ı/I).
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace db {
+
+enum class Period { None, Today, Yesterday, ThisWeek, LastWeek, ThisMonth, LastMonth, ThisYear };
+
+// A half-open range of moments: from <= t < to.
+struct DateRange {
+    QDateTime from;
+    QDateTime to;
+    bool contains(const QDateTime &t) const { return t.isValid() && from <= t && t < to; }
+};
+
+// The range of a period at the moment `now`; weeks start on `firstDayOfWeek`.
+DateRange periodRange(Period period, const QDateTime &now, Qt::DayOfWeek firstDayOfWeek);
+// The word the filter panel shows for a period: "bugün", "dün", "bu hafta", ...
+QString periodWord(Period period);
+
+// Case folding for comparisons: Turkish rules (I -> ı, İ -> i), then lower case.
+QString foldText(const QString &text);
+
+struct FilterCondition {
+    enum class Op {
+        Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual,
+        BeginsWith,   // text starts with the value (what the filter row types)
+        Contains,
+        IsNull, NotNull,
+        InRange,      // date column within [range.from, range.to); empty dates never match
+    };
+    QString field;          // dataset field name, upper case
+    Op op = Op::Equal;
+    QVariant value;
+    Period period = Period::None;  // set with InRange when the range is a calendar period
+    DateRange range;
+    QString displayText;    // the value as the grid shows it (for the filter panel)
+
+    bool matches(const QVariant &fieldValue) const;
+};
+
+struct FilterNode {
+    bool isGroup = false;
+    bool orGroup = false;           // groups: OR instead of AND
+    FilterCondition condition;      // when !isGroup
+    QVector<FilterNode> children;   // when isGroup
+
+    bool matches(const std::function<QVariant(const QString &)> &valueOf) const;
+};
+
+class Filter {
+public:
+    Filter();
+
+    bool isActive() const { return m_active; }
+    void setActive(bool active) { m_active = active; }
+    bool isEmpty() const { return m_root.children.isEmpty(); }
+    // Active and holding at least one condition.
+    bool isInForce() const { return m_active && !isEmpty(); }
+
+    const FilterNode &root() const { return m_root; }
+    FilterNode &root() { return m_root; }
+
+    void clear();                                   // removes every condition
+    void addCondition(const FilterCondition &c);    // appended to the root (AND)
+    void addGroup(const FilterNode &group);
+    // Replaces the root-level conditions on `field` (used by the filter row
+    // and the column header drop-downs, one condition set per column).
+    void setFieldConditions(const QString &field, const QVector<FilterCondition> &conditions, bool orGroup = false);
+    void removeField(const QString &field);
+    QVector<FilterCondition> fieldConditions(const QString &field) const;
+
+    bool matches(const std::function<QVariant(const QString &)> &valueOf) const;
+
+    // Root-level InRange conditions on date fields that a database can answer
+    // itself (the root is an AND, so each of them must hold for every row).
+    QVector<FilterCondition> rangeConditions() const;
+
+    bool operator==(const Filter &other) const;
+
+private:
+    bool m_active = true;
+    FilterNode m_root;
+};
+
+bool operator==(const FilterNode &a, const FilterNode &b);
+bool operator==(const FilterCondition &a, const FilterCondition &b);
+
+}  // namespace db
