@@ -1,0 +1,63 @@
+#pragma once
+// Message boxes, file dialogs and the general error box, behind one small
+// layer so that tests can answer them.
+//
+// Every window asks through ui::prompter(); a test installs its own Prompter
+// with ui::setPrompter() and answers in its place.
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No, Cancel };
+
+// The application's title: the caption of the general error box.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+                           Buttons buttons) = 0;
+    // File dialogs take the filter in the form "Resim Belgesi (*.jpeg)|*.jpeg"
+    // and a default suffix without dot ("jpeg"); an empty result means cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) = 0;
+    virtual QString openFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) = 0;
+};
+
+// The real one: QMessageBox / QFileDialog.
+class WidgetPrompter : public Prompter {
+public:
+    Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+                   Buttons buttons) override;
+    QString saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) override;
+    QString openFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) override;
+};
+
+Prompter &prompter();
+// Installs a prompter (not owned); nullptr restores the real one.
+void setPrompter(Prompter *prompter);
+
+// Short forms used by the windows.
+Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon, Buttons buttons);
+bool ask(QWidget *parent, const QString &text, const QString &caption, Icon icon);  // Yes/No: true on Yes
+
+// The general error box: the error's own message, the application title as caption.
+void showError(const QString &message);
+void showError(const std::exception &error);
+
+// Runs a handler; an exception it raises is shown in the general error box
+// and stops it there. Returns false when the handler failed.
+bool guarded(const std::function<void()> &handler);
+
+// Turns "Text (*.x)|*.x|Other|*.y" into Qt's "Text (*.x);;Other (*.y)".
+QString qtFileFilter(const QString &delphiFilter);
+
+}  // namespace ui
