@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 
+class QCoreApplication;
 class QWidget;
 
 namespace ui {
@@ -59,5 +60,11 @@ bool guarded(const std::function<void()> &handler);
 
 // Turns "Text (*.x)|*.x|Other|*.y" into Qt's "Text (*.x);;Other (*.y)".
 QString qtFileFilter(const QString &delphiFilter);
+
+// Loads Qt's Turkish translation (qtbase_tr.qm) so that Qt's own dialogs
+// (file dialogs, context menus of editors) speak Turkish. Called by the
+// program entry once; false when the translation file could not be loaded.
+// Message box buttons are Turkish in any case.
+bool installTurkishTranslations(QCoreApplication &app);
 
 }  // namespace ui

@@ -122,6 +122,9 @@ public:
     // (the database answers those), otherwise filtered in memory.
     void setFilter(const Filter &filter);
     void clearFilter();
+    // The select text last run by open/refresh: the select statement, with
+    // the filter's date ranges added when the database answers them.
+    QString effectiveSelectSql() const;
 
 signals:
     void stateChanged(db::Dataset::State state);

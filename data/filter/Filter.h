@@ -21,9 +21,17 @@ struct DateRange {
     QDateTime to;
     bool contains(const QDateTime &t) const { return t.isValid() && from <= t && t < to; }
 };
+bool operator==(const DateRange &a, const DateRange &b);
+
+// The date column of a row as a moment: QDateTime as it is, QDate at its
+// midnight, a text in the list format ("31.12.2008 14:05") or ISO form;
+// an invalid QDateTime for empty values and anything else.
+QDateTime toDateTime(const QVariant &value);
 
 // The range of a period at the moment `now`; weeks start on `firstDayOfWeek`.
 DateRange periodRange(Period period, const QDateTime &now, Qt::DayOfWeek firstDayOfWeek);
+// The same at this moment of db::Clock, with the operator's first day of the week.
+DateRange periodRange(Period period);
 // The word the filter panel shows for a period: "bugün", "dün", "bu hafta", ...
 QString periodWord(Period period);
 
@@ -47,6 +55,10 @@ struct FilterCondition {
 
     bool matches(const QVariant &fieldValue) const;
 };
+
+// The condition a period item sets: InRange on `field` over the period's range
+// at this moment of db::Clock, with an empty value and display text.
+FilterCondition periodCondition(const QString &field, Period period);
 
 struct FilterNode {
     bool isGroup = false;
@@ -73,6 +85,10 @@ public:
     void clear();                                   // removes every condition
     void addCondition(const FilterCondition &c);    // appended to the root (AND)
     void addGroup(const FilterNode &group);
+    // What a period item does: clears every condition (the filter row's text
+    // too), adds the period's condition on `field` unless the period is None
+    // ("Tümü"), and makes the filter active.
+    void setPeriod(const QString &field, Period period);
     // Replaces the root-level conditions on `field` (used by the filter row
     // and the column header drop-downs, one condition set per column).
     void setFieldConditions(const QString &field, const QVector<FilterCondition> &conditions, bool orGroup = false);

@@ -1,0 +1,465 @@
+#include "app/AnaForm.h"
+
+#include "app/Areas.h"
+#include "app/Hakkinda.h"
+#include "data/Formats.h"
+#include "data/modules/DataModul.h"
+#include "platform/Keyboard.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/icons/Icons.h"
+#include "widgets/navbar/NavBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+TFRMANAFORM *FRMANAFORM = nullptr;
+widgets::ChildForm *ActiveChildForm = nullptr;
+
+namespace {
+
+struct NavItem {
+    const char *name;     // objectName; empty caption marks a separator
+    const char *caption;
+    const char *icon;
+};
+
+struct NavGroup {
+    const char *name;
+    const char *caption;
+    const char *icon;
+    const char *periodPrefix;  // "Ziyaretçi Çıkış", items "<prefix> : Bugün" ...
+    const char *periodItemPrefix;  // "z_cikis"
+    QVector<NavItem> items;
+};
+
+// The eight period items end every group, in this order.
+const char *const kPeriodSuffixes[] = {"_bugun", "_dun", "_bu_hafta", "_gecen_hafta",
+                                       "_bu_ay", "_gecen_ay", "_bu_yil", "_tumu"};
+const char *const kPeriodCaptions[] = {"Bugün", "Dün", "Bu Hafta", "Geçen Hafta",
+                                       "Bu Ay", "Geçen Ay", "Bu Yıl", "Tümü"};
+
+const QVector<NavGroup> &navGroups()
+{
+    static const QVector<NavGroup> groups = {
+        {"nb_ziyaretci", "Ziyaretçi Takip", "visitor", "Ziyaretçi Çıkış", "z_cikis",
+         {{"z_giris_ekle", "Ziyaretçi Giriş Ekle", "add"},
+          {"z_giris_duzenle", "Ziyaretçi Giriş Düzenle", "edit"},
+          {"z_giris_sil", "Ziyaretçi Giriş Sil", "delete"},
+          {"z_separator_1", "", ""},
+          {"z_cikis", "Ziyaretçi Çıkış", "exit-door"},
+          {"z_cikis_iptal", "Ziyaretçi Çıkış İptal", "cancel"},
+          {"z_kart_teslimi", "Ziyaretçi Kartı Teslimi", "card"},
+          {"z_separator_2", "", ""}}},
+        {"nb_arac", "Araç Takip", "vehicle", "Araç Çıkış", "a_cikis",
+         {{"a_giris_ekle", "Araç Giriş Ekle", "add"},
+          {"a_giris_duzenle", "Araç Giriş Düzenle", "edit"},
+          {"a_giris_sil", "Araç Giriş Sil", "delete"},
+          {"a_separator_1", "", ""},
+          {"a_cikis", "Araç Çıkış", "exit-door"},
+          {"a_cikis_iptal", "Araç Çıkış İptal", "cancel"},
+          {"a_kart_teslimi", "Ziyaretçi Kartı Teslimi", "card"},
+          {"a_separator_2", "", ""}}},
+        {"nb_personel", "Personel", "staff", "Ziyaretçi Giriş", "p_giris",
+         {{"p_personel_tanim", "Personel Tanımları", "staff"},
+          {"p_separator_1", "", ""},
+          {"p_giris", "Ziyaret : Giriş", "visitor"},
+          {"p_cikis", "Ziyaret : Çıkış", "exit-door"},
+          {"p_giris_cikis", "Ziyaret : Giriş/Çıkış", "visitor"},
+          {"p_separator_2", "", ""}}},
+        {"nb_pdks", "Personel Takip", "attendance", "Personel Çıkış", "pd_cikis",
+         {{"pd_giris_ekle", "Personel Giriş Ekle", "add"},
+          {"pd_giris_duzenle", "Personel Giriş Düzenle", "edit"},
+          {"pd_giris_sil", "Personel Giriş Sil", "delete"},
+          {"pd_separator_1", "", ""},
+          {"pd_cikis", "Personel Çıkış", "exit-door"},
+          {"pd_cikis_iptal", "Personel Çıkış İptal", "cancel"},
+          {"pd_separator_2", "", ""}}},
+    };
+    return groups;
+}
+
+// The attendance group's last period item carries its historical name.
+QString periodItemName(const NavGroup &group, int index)
+{
+    if (index == 7 && QLatin1String(group.periodItemPrefix) == QLatin1String("pd_cikis"))
+        return QStringLiteral("pd_ciksi_tumu");
+    return QLatin1String(group.periodItemPrefix) + QLatin1String(kPeriodSuffixes[index]);
+}
+
+QString settingsFile(const QString &name)
+{
+    return platform::settingsFolder() + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+void ShowAnaForm()
+{
+    FRMANAFORM = new TFRMANAFORM;
+    FRMANAFORM->setAttribute(Qt::WA_DeleteOnClose);
+    FRMANAFORM->show();
+}
+
+void EmbedChildForm(widgets::ChildForm *&reference,
+                    const std::function<widgets::ChildForm *(QWidget *owner)> &create, QWidget *owner,
+                    QWidget *panel)
+{
+    if (!reference) {
+        try {
+            reference = create(owner);
+        } catch (...) {
+            reference = nullptr;
+            throw;
+        }
+    }
+    // The active window is closed even when it is the one shown again:
+    // its datasets are closed and reopened, so the area is read afresh.
+    if (ActiveChildForm) {
+        ActiveChildForm->FormCloseQuery();
+        ActiveChildForm->hide();
+    }
+    widgets::ChildForm *form = reference;
+    form->setParent(panel);
+    form->setWindowFlags(Qt::Widget);
+    ActiveChildForm = form;
+    form->setGeometry(0, 0, panel->width(), panel->height());
+    form->show();
+    form->FormShow();
+}
+
+TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FRMANAFORM"));
+    setWindowTitle(QStringLiteral("NUVRA Yazılım  - Ziyaretçi Takip Programı Sürüm: 1.0.4"));
+    // System menu with close box and minimise; no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+
+    buildToolBar();
+    auto *central = new QWidget(this);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildNavBar();
+    layout->addWidget(dxNavBar1);
+    Panel1 = new QWidget(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    layout->addWidget(Panel1, 1);
+    setCentralWidget(central);
+
+    FormCreate();
+    updateCommandStates();
+}
+
+TFRMANAFORM::~TFRMANAFORM()
+{
+    // The embedded list windows die with the main window; their units'
+    // references are cleared by their own destructors.
+    ActiveChildForm = nullptr;
+    if (FRMANAFORM == this)
+        FRMANAFORM = nullptr;
+}
+
+void TFRMANAFORM::FormCreate()
+{
+    db::applyProcessFormats();
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        move(area.topLeft());
+        setFixedSize(area.size());
+    }
+
+    platform::Keyboard &keyboard = platform::Keyboard::instance();
+    if (!keyboard.capsLockOn())
+        keyboard.setCapsLockOn();
+}
+
+void TFRMANAFORM::buildNavBar()
+{
+    dxNavBar1 = new widgets::NavBar(this);
+    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
+    dxNavBar1->setFixedWidth(209);
+    for (const NavGroup &group : navGroups()) {
+        const int index = dxNavBar1->addGroup(QLatin1String(group.name), QString::fromUtf8(group.caption),
+                                              widgets::icon(QLatin1String(group.icon), 24));
+        for (const NavItem &item : group.items) {
+            if (!*item.caption)
+                dxNavBar1->addSeparator(index, QLatin1String(item.name));
+            else
+                dxNavBar1->addItem(index, QLatin1String(item.name), QString::fromUtf8(item.caption),
+                                   widgets::icon(QLatin1String(item.icon), 16));
+        }
+        for (int p = 0; p < 8; ++p) {
+            dxNavBar1->addItem(index, periodItemName(group, p),
+                               QString::fromUtf8(group.periodPrefix) + QStringLiteral(" : ") +
+                                   QString::fromUtf8(kPeriodCaptions[p]),
+                               widgets::icon(QStringLiteral("period"), 16));
+        }
+    }
+    dxNavBar1->setActiveGroup(0);
+    connect(dxNavBar1, &widgets::NavBar::groupClicked, this, [this](int group) {
+        ui::guarded([&] { groupClick(group); });
+    });
+    connect(dxNavBar1, &widgets::NavBar::itemClicked, this, [this](const QString &item) {
+        runHandler(item + QStringLiteral("Click"));
+    });
+}
+
+QAction *TFRMANAFORM::menuEntry(const QString &name, const QString &caption, const QString &iconName)
+{
+    auto *action = dxBarPopupMenu1->addAction(widgets::icon(iconName, 16), caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, name] { runHandler(name + QStringLiteral("Click")); });
+    return action;
+}
+
+void TFRMANAFORM::buildToolBar()
+{
+    dxBarManager1Bar1 = new QToolBar(this);
+    dxBarManager1Bar1->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    dxBarManager1Bar1->setMovable(false);
+    dxBarManager1Bar1->setFloatable(false);
+    dxBarManager1Bar1->setIconSize(QSize(24, 24));
+    dxBarManager1Bar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    dxBarManager1Bar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, dxBarManager1Bar1);
+
+    auto largeButton = [this](const QString &name, const QString &caption, const QString &iconName) {
+        auto *button = new QToolButton(dxBarManager1Bar1);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setToolTip(caption);
+        button->setIcon(widgets::icon(iconName, 24));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        return button;
+    };
+    dxBarLargeButton1 = largeButton(QStringLiteral("dxBarLargeButton1"), QStringLiteral("Ziyaretçi Takip"),
+                                    QStringLiteral("visitor"));
+    dxBarLargeButton2 = largeButton(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Araç Takip"),
+                                    QStringLiteral("vehicle"));
+    dxBarLargeButton3 = largeButton(QStringLiteral("dxBarLargeButton3"), QStringLiteral("Personel"),
+                                    QStringLiteral("staff"));
+    dxBarLargeButton7 = largeButton(QStringLiteral("dxBarLargeButton7"), QStringLiteral("Personel Takip"),
+                                    QStringLiteral("attendance"));
+    dxBarLargeButton4 = largeButton(QStringLiteral("dxBarLargeButton4"), QStringLiteral("Tanımlar"),
+                                    QStringLiteral("definitions"));
+    dxBarLargeButton6 = largeButton(QStringLiteral("dxBarLargeButton6"), QStringLiteral("Hakkında"),
+                                    QStringLiteral("about"));
+    dxBarLargeButton5 = largeButton(QStringLiteral("dxBarLargeButton5"), QStringLiteral("Programdan Çıkış"),
+                                    QStringLiteral("exit"));
+
+    dxBarPopupMenu1 = new QMenu(this);
+    dxBarPopupMenu1->setObjectName(QStringLiteral("dxBarPopupMenu1"));
+    menuEntry(QStringLiteral("dxBarButton1"), QStringLiteral("Ziyaretçi Kartı Tanımları"), QStringLiteral("card"));
+    menuEntry(QStringLiteral("dxBarButton2"), QStringLiteral("Departman Tanımları"), QStringLiteral("department"));
+    menuEntry(QStringLiteral("dxBarButton3"), QStringLiteral("Personel Tanımları"), QStringLiteral("staff"));
+    dxBarPopupMenu1->addSeparator();
+    menuEntry(QStringLiteral("dxBarButton6"), QStringLiteral("Çıktı Tasarla"), QStringLiteral("print"));
+    dxBarPopupMenu1->addSeparator();
+    menuEntry(QStringLiteral("dxBarButton4"), QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("user"));
+    menuEntry(QStringLiteral("dxBarButton5"), QStringLiteral("Şirketim"), QStringLiteral("company"));
+    dxBarLargeButton4->setMenu(dxBarPopupMenu1);
+    dxBarLargeButton4->setPopupMode(QToolButton::MenuButtonPopup);
+
+    dxBarManager1Bar1->addWidget(dxBarLargeButton1);
+    dxBarManager1Bar1->addWidget(dxBarLargeButton2);
+    dxBarManager1Bar1->addWidget(dxBarLargeButton3);
+    dxBarManager1Bar1->addWidget(dxBarLargeButton7);
+    dxBarManager1Bar1->addSeparator();
+    dxBarManager1Bar1->addWidget(dxBarLargeButton4);
+    // The last two buttons stand at the right end of the bar.
+    auto *spacer = new QWidget(dxBarManager1Bar1);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    dxBarManager1Bar1->addWidget(spacer);
+    dxBarManager1Bar1->addWidget(dxBarLargeButton6);
+    dxBarManager1Bar1->addSeparator();
+    dxBarManager1Bar1->addWidget(dxBarLargeButton5);
+
+    auto guardedClick = [this](QToolButton *button, void (TFRMANAFORM::*handler)()) {
+        connect(button, &QToolButton::clicked, this, [this, handler] { ui::guarded([&] { (this->*handler)(); }); });
+    };
+    guardedClick(dxBarLargeButton1, &TFRMANAFORM::dxBarLargeButton1Click);
+    guardedClick(dxBarLargeButton2, &TFRMANAFORM::dxBarLargeButton2Click);
+    guardedClick(dxBarLargeButton3, &TFRMANAFORM::dxBarLargeButton3Click);
+    guardedClick(dxBarLargeButton7, &TFRMANAFORM::dxBarLargeButton7Click);
+    guardedClick(dxBarLargeButton4, &TFRMANAFORM::dxBarLargeButton4Click);
+    guardedClick(dxBarLargeButton6, &TFRMANAFORM::dxBarLargeButton6Click);
+    guardedClick(dxBarLargeButton5, &TFRMANAFORM::dxBarLargeButton5Click);
+}
+
+bool TFRMANAFORM::hasHandler(const QString &handlerName) const
+{
+    return areas::registry().handlers.contains(handlerName);
+}
+
+bool TFRMANAFORM::runHandler(const QString &handlerName)
+{
+    const auto handler = areas::registry().handlers.value(handlerName);
+    if (!handler)
+        return false;
+    ui::guarded(handler);
+    return true;
+}
+
+// Items and entries whose area is not built yet are disabled rather than doing nothing.
+void TFRMANAFORM::updateCommandStates()
+{
+    const auto setItemEnabled = [this](const QString &name) {
+        if (QAction *item = dxNavBar1->item(name))
+            item->setEnabled(hasHandler(name + QStringLiteral("Click")));
+    };
+    for (const NavGroup &group : navGroups()) {
+        for (const NavItem &item : group.items) {
+            if (*item.caption)
+                setItemEnabled(QLatin1String(item.name));
+        }
+        for (int p = 0; p < 8; ++p) {
+            const QString name = periodItemName(group, p);
+            setItemEnabled(name);
+        }
+    }
+    for (QAction *action : dxBarPopupMenu1->actions()) {
+        if (!action->isSeparator())
+            action->setEnabled(hasHandler(action->objectName() + QStringLiteral("Click")));
+    }
+    const areas::Registry &r = areas::registry();
+    dxBarLargeButton1->setEnabled(r.listWindows[0].create != nullptr);
+    dxBarLargeButton2->setEnabled(r.listWindows[1].create != nullptr);
+    dxBarLargeButton3->setEnabled(r.listWindows[2].create != nullptr);
+    dxBarLargeButton7->setEnabled(r.listWindows[3].create != nullptr);
+}
+
+void TFRMANAFORM::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    ui::guarded([this] { FormShow(); });
+}
+
+void TFRMANAFORM::FormShow()
+{
+    nb_ziyaretciClick();
+    LoadGridLayouts();
+}
+
+void TFRMANAFORM::groupClick(int group)
+{
+    switch (group) {
+    case 0: nb_ziyaretciClick(); break;
+    case 1: nb_aracClick(); break;
+    case 2: nb_personelClick(); break;
+    case 3: nb_pdksClick(); break;
+    default: break;
+    }
+}
+
+void TFRMANAFORM::activateGroup(int group)
+{
+    areas::ListWindow &window = areas::registry().listWindows[group];
+    if (!window.create || !window.instance) {
+        // An area not built yet: nothing to embed, the panel stays as it is.
+        return;
+    }
+    EmbedChildForm(*window.instance, window.create, this, Panel1);
+}
+
+void TFRMANAFORM::nb_ziyaretciClick() { activateGroup(0); }
+void TFRMANAFORM::nb_aracClick() { activateGroup(1); }
+void TFRMANAFORM::nb_personelClick() { activateGroup(2); }
+void TFRMANAFORM::nb_pdksClick() { activateGroup(3); }
+
+void TFRMANAFORM::dxBarLargeButton1Click()
+{
+    dxNavBar1->setActiveGroup(0);
+    nb_ziyaretciClick();
+    LoadGridLayouts();
+}
+
+void TFRMANAFORM::dxBarLargeButton2Click()
+{
+    SaveGridLayouts();  // while the old group is still the active one
+    dxNavBar1->setActiveGroup(1);
+    nb_aracClick();
+}
+
+void TFRMANAFORM::dxBarLargeButton3Click()
+{
+    SaveGridLayouts();
+    dxNavBar1->setActiveGroup(2);
+    nb_personelClick();
+}
+
+void TFRMANAFORM::dxBarLargeButton7Click()
+{
+    SaveGridLayouts();
+    dxNavBar1->setActiveGroup(3);
+    nb_pdksClick();
+}
+
+void TFRMANAFORM::dxBarLargeButton4Click()
+{
+    dxBarPopupMenu1->popup(QCursor::pos());
+}
+
+void TFRMANAFORM::dxBarLargeButton6Click()
+{
+    ShowHakkindaForm();
+}
+
+void TFRMANAFORM::dxBarLargeButton5Click()
+{
+    if (!ui::ask(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Uyarı"),
+                 ui::Icon::Information))
+        return;
+    Frm_DataModule->Database->close();
+    close();
+}
+
+void TFRMANAFORM::LoadGridLayouts()
+{
+    if (platform::Keyboard::instance().shiftHeld())
+        return;
+    for (const areas::LayoutGrid &layout : areas::registry().visitorLayouts) {
+        if (widgets::DataGrid *grid = layout.grid ? layout.grid() : nullptr)
+            grid->restoreLayout(settingsFile(layout.fileName));
+    }
+}
+
+void TFRMANAFORM::SaveGridLayouts()
+{
+    if (dxNavBar1->activeGroup() != 0)
+        return;
+    const bool shift = platform::Keyboard::instance().shiftHeld();
+    for (const areas::LayoutGrid &layout : areas::registry().visitorLayouts) {
+        widgets::DataGrid *grid = layout.grid ? layout.grid() : nullptr;
+        if (!grid)
+            continue;
+        // The layout files never hold a filter.
+        grid->clearFilter();
+        if (!shift)
+            grid->storeLayout(settingsFile(layout.fileName));
+    }
+}
+
+void TFRMANAFORM::closeEvent(QCloseEvent *event)
+{
+    ui::guarded([this] { SaveGridLayouts(); });
+    event->accept();
+}

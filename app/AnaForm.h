@@ -1,0 +1,87 @@
+#pragma once
+// The main window: navigation bar with one group per area, toolbar, and the
+// client panel that hosts one list window at a time.
+
+#include "widgets/forms/ChildForm.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace widgets {
+class NavBar;
+}
+
+class TFRMANAFORM;
+extern TFRMANAFORM *FRMANAFORM;
+// The list window currently embedded in the client panel.
+extern widgets::ChildForm *ActiveChildForm;
+
+// Creates the main window, makes it the application's main window and shows it.
+void ShowAnaForm();
+
+// Embeds a list window in the panel: created into `reference` on first use,
+// the active one closed (its datasets closed), then shown filling the panel.
+void EmbedChildForm(widgets::ChildForm *&reference,
+                    const std::function<widgets::ChildForm *(QWidget *owner)> &create, QWidget *owner,
+                    QWidget *panel);
+
+class TFRMANAFORM : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFRMANAFORM(QWidget *parent = nullptr);
+    ~TFRMANAFORM() override;
+
+    widgets::NavBar *dxNavBar1 = nullptr;
+    QToolBar *dxBarManager1Bar1 = nullptr;
+    QToolButton *dxBarLargeButton1 = nullptr;
+    QToolButton *dxBarLargeButton2 = nullptr;
+    QToolButton *dxBarLargeButton3 = nullptr;
+    QToolButton *dxBarLargeButton7 = nullptr;
+    QToolButton *dxBarLargeButton4 = nullptr;
+    QToolButton *dxBarLargeButton6 = nullptr;
+    QToolButton *dxBarLargeButton5 = nullptr;
+    QMenu *dxBarPopupMenu1 = nullptr;
+    QWidget *Panel1 = nullptr;
+
+    // Runs a navigation item's or menu entry's handler by its name
+    // ("z_giris_ekleClick", "dxBarButton2Click"); false when no area has it.
+    bool runHandler(const QString &handlerName);
+    bool hasHandler(const QString &handlerName) const;
+
+public slots:
+    void nb_ziyaretciClick();
+    void nb_aracClick();
+    void nb_personelClick();
+    void nb_pdksClick();
+    void dxBarLargeButton1Click();
+    void dxBarLargeButton2Click();
+    void dxBarLargeButton3Click();
+    void dxBarLargeButton7Click();
+    void dxBarLargeButton4Click();
+    void dxBarLargeButton6Click();
+    void dxBarLargeButton5Click();
+
+    void LoadGridLayouts();
+    void SaveGridLayouts();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void buildNavBar();
+    void buildToolBar();
+    void groupClick(int group);
+    void activateGroup(int group);
+    void updateCommandStates();
+    QAction *menuEntry(const QString &name, const QString &caption, const QString &iconName);
+
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,254 @@
+// bench_grid [--cache DIR] [--sizes 100000,1000000]
+//
+// Times the data grid over a list of N visits held in memory: showing it
+// (first paint, rows in the designed order by exit time), sorting by a text
+// column with Turkish collation and by a date, typing into the filter row
+// (each key a new filter handed to the dataset), scrolling to the end, and
+// the memory the process holds at each step. Target: a typed filter over
+// 100,000 rows in under 100 ms.
+//
+// Filled databases are kept in the cache folder (default /tmp/zt-bench-grid).
+
+#include "data/dataset/Dataset.h"
+#include "data/fb/Firebird.h"
+#include "widgets/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+[[noreturn]] void die(const QString &text)
+{
+    QTextStream(stderr) << "bench_grid: " << text << Qt::endl;
+    std::exit(1);
+}
+
+const QString user = QStringLiteral("SYSDBA");
+const QString password = QStringLiteral("quoxbrine");
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+qint64 timed(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return timer.elapsed();
+}
+
+// Paints what is on screen now, as the event loop would.
+void paintNow(QWidget *w)
+{
+    QCoreApplication::processEvents();
+    w->repaint();
+    QCoreApplication::processEvents();
+}
+
+void createAndFill(const QString &file, int visits)
+{
+    db::Database::createDatabase(file, user, password);
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), user, QStringLiteral("-password"),
+                                           password, QStringLiteral("-i"),
+                                           QStringLiteral(ZT_SCHEMA_SOURCE_DIR "/data.sql"), file});
+    if (!isql.waitForFinished(300000) || isql.exitCode() != 0)
+        die(QStringLiteral("data.sql could not be applied to %1").arg(file));
+
+    // The rows are made by the server in one block (run by isql: its
+    // variables are ":I" to the server, not parameters); names and firms
+    // repeat so that sorting and filtering meet Turkish letters and ties.
+    const QString script = QStringLiteral(
+        "SET TERM ^ ;\n"
+        "EXECUTE BLOCK AS\n"
+        "DECLARE I INTEGER = 1; DECLARE G TIMESTAMP;\n"
+        "BEGIN\n"
+        "  WHILE (I <= %1) DO BEGIN\n"
+        "    G = DATEADD(MINUTE, -MOD(I * 7919, 2628000), CAST('2024-03-13 10:00:00' AS TIMESTAMP));\n"
+        "    INSERT INTO ZIYARETCI (ID, ADI_SOYADI, FIRMA_ADI, KIMLIK_NO, GIRIS, CIKIS, GIRIS_CIKIS,\n"
+        "      ZIYARETCI_KARTI_TESLIMI, ZIYARETCI_SAYISI, TEL) VALUES (:I,\n"
+        "      DECODE(MOD(:I, 8), 0, 'Şule Çelik', 1, 'ılgın Işık', 2, 'İbrahim Güneş', 3, 'irem Öztürk',\n"
+        "        4, 'Ahmet Yılmaz', 5, 'Çağla Doğan', 6, 'Zeynep Kaya', 'Ümit Şahin') || ' ' || MOD(:I * 31, 100000),\n"
+        "      'Firma ' || MOD(:I, 500) || ' A.Ş.', MOD(:I * 104729, 99999999999), :G,\n"
+        "      DATEADD(MINUTE, 30 + MOD(:I, 240), :G), 2, 1 + MOD(:I, 2), 1 + MOD(:I, 3), '(532)' || MOD(:I, 9000));\n"
+        "    I = I + 1;\n"
+        "  END\n"
+        "END^\n"
+        "SET TERM ; ^\n"
+        "COMMIT;\n").arg(visits);
+    QProcess fill;
+    fill.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                           QStringLiteral("-user"), user, QStringLiteral("-password"), password, file});
+    if (!fill.waitForStarted())
+        die(QStringLiteral("isql-fb could not be started"));
+    fill.write(script.toUtf8());
+    fill.closeWriteChannel();
+    if (!fill.waitForFinished(3600000) || fill.exitCode() != 0)
+        die(QStringLiteral("filling failed: %1").arg(QString::fromUtf8(fill.readAllStandardError())));
+}
+
+QVector<widgets::GridColumn> columns()
+{
+    using widgets::Band;
+    using widgets::GridColumn;
+    return {
+        GridColumn::iconOnly(QStringLiteral("cxGridDBBandedTableView1Column1"), QIcon()),
+        GridColumn::text(QStringLiteral("cxGridDBBandedTableView1Column5"), QStringLiteral("Çıkış Zamanı"),
+                         QStringLiteral("CIKIS"), 110, Band::Left)
+            .sorted(widgets::SortOrder::Ascending),
+        GridColumn::text(QStringLiteral("colAd"), QStringLiteral("Ziyaretçi Adı Soyadı"), QStringLiteral("ADI_SOYADI"), 150),
+        GridColumn::text(QStringLiteral("colTel"), QStringLiteral("Telefon"), QStringLiteral("TEL"), 90),
+        GridColumn::text(QStringLiteral("colFirma"), QStringLiteral("Firma Adı"), QStringLiteral("FIRMA_ADI"), 120),
+        GridColumn::text(QStringLiteral("colKimlik"), QStringLiteral("Kimlik No"), QStringLiteral("KIMLIK_NO"), 90),
+        GridColumn::text(QStringLiteral("colTeslim"), QStringLiteral("Ziyaretçi Kartı Teslimi"),
+                         QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 120)
+            .withValues({{2, QStringLiteral("Teslim Edildi")}, {1, QStringLiteral("Teslim Edilmedi")}}),
+        GridColumn::text(QStringLiteral("colSayi"), QStringLiteral("Ziyaretçi"), QStringLiteral("ZIYARETCI_SAYISI"), 60),
+        GridColumn::text(QStringLiteral("colGiris"), QStringLiteral("Giriş Zamanı"), QStringLiteral("GIRIS"), 110, Band::Right),
+        GridColumn::text(QStringLiteral("colSure"), QStringLiteral("Süre"), QStringLiteral("SURE"), 80, Band::Right)
+            .withFormat(QStringLiteral(",0.00 Saat")),
+    };
+}
+
+void run(const QString &file, int visits)
+{
+    out() << "\n== " << visits << " rows ==" << Qt::endl;
+    out() << QStringLiteral("memory at start          %1 MB").arg(residentMegabytes(), 0, 'f', 1) << Qt::endl;
+    db::Database database;
+    database.setDatabaseName(file);
+    database.setUserName(user);
+    database.setPassword(password);
+    database.open();
+    db::Transaction t(&database);
+    db::Dataset ds(QStringLiteral("Tbl_Ziyaretci_Cikis"), &t);
+    ds.setSelectSql(QStringLiteral("select ziyaretci.* from ziyaretci where giris_cikis=2"));
+    out() << QStringLiteral("dataset open             %1 ms").arg(timed([&] { ds.open(); })) << Qt::endl;
+    out() << QStringLiteral("memory with rows read    %1 MB").arg(residentMegabytes(), 0, 'f', 1) << Qt::endl;
+    // The dataset's own share of a typed filter, with no grid attached.
+    {
+        db::Filter f;
+        db::FilterCondition c;
+        c.field = QStringLiteral("ADI_SOYADI");
+        c.op = db::FilterCondition::Op::BeginsWith;
+        c.value = QStringLiteral("ş");
+        f.addCondition(c);
+        out() << QStringLiteral("dataset filter alone     %1 ms").arg(timed([&] { ds.setFilter(f); })) << Qt::endl;
+        ds.setFilter(db::Filter());
+    }
+
+    widgets::DataGrid grid;
+    grid.setColumns(columns());
+    grid.setFilterRowVisible(true, QStringLiteral("Arama ve Filtreleme için tıklayınız ..."));
+    grid.setFooterVisible(true);
+    grid.setFooterSummary(QStringLiteral("cxGridDBBandedTableView1Column5"));
+    grid.resize(1000, 600);
+    out() << QStringLiteral("show (order by date)     %1 ms").arg(timed([&] {
+        grid.setDataset(&ds);
+        grid.show();
+        paintNow(&grid);
+    })) << Qt::endl;
+    out() << QStringLiteral("memory with grid shown   %1 MB").arg(residentMegabytes(), 0, 'f', 1) << Qt::endl;
+
+    out() << QStringLiteral("sort by name (collation) %1 ms").arg(timed([&] {
+        grid.sortBy(QStringLiteral("colAd"), widgets::SortOrder::Ascending);
+        paintNow(&grid);
+    })) << Qt::endl;
+    out() << QStringLiteral("memory after text sort   %1 MB").arg(residentMegabytes(), 0, 'f', 1) << Qt::endl;
+    out() << QStringLiteral("sort by entry time       %1 ms").arg(timed([&] {
+        grid.sortBy(QStringLiteral("colGiris"), widgets::SortOrder::Descending);
+        paintNow(&grid);
+    })) << Qt::endl;
+    out() << QStringLiteral("scroll to the last row   %1 ms").arg(timed([&] {
+        grid.view()->verticalScrollBar()->setValue(grid.view()->verticalScrollBar()->maximum());
+        paintNow(&grid);
+    })) << Qt::endl;
+
+    // The operator types "şu" into the name filter, then "Firma 12" into the firm filter.
+    const QStringList nameKeys{QStringLiteral("ş"), QStringLiteral("şu")};
+    for (const QString &text : nameKeys) {
+        const qint64 ms = timed([&] {
+            grid.setFilterRowText(QStringLiteral("colAd"), text);
+            paintNow(&grid);
+        });
+        out() << QStringLiteral("typed filter \"%1\"%2 %3 ms, %4 rows")
+                     .arg(text, QString(13 - text.size(), QLatin1Char(' ')))
+                     .arg(ms)
+                     .arg(grid.rowCount())
+                 << Qt::endl;
+    }
+    grid.setFilterRowText(QStringLiteral("colAd"), QString());
+    const qint64 firm = timed([&] {
+        grid.setFilterRowText(QStringLiteral("colFirma"), QStringLiteral("firma 12"));
+        paintNow(&grid);
+    });
+    out() << QStringLiteral("typed filter \"firma 12\"   %1 ms, %2 rows").arg(firm).arg(grid.rowCount()) << Qt::endl;
+    out() << QStringLiteral("clear filter             %1 ms").arg(timed([&] {
+        grid.clearFilter();
+        paintNow(&grid);
+    })) << Qt::endl;
+    out() << QStringLiteral("memory at the end        %1 MB").arg(residentMegabytes(), 0, 'f', 1) << Qt::endl;
+    grid.setDataset(nullptr);
+    ds.close();
+    t.commit();
+    database.close();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption cacheOption(QStringLiteral("cache"), QStringLiteral("Folder of the filled databases."),
+                                   QStringLiteral("dir"), QStringLiteral("/tmp/zt-bench-grid"));
+    QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("Row counts, comma separated."),
+                                   QStringLiteral("list"), QStringLiteral("100000,1000000"));
+    parser.addOption(cacheOption);
+    parser.addOption(sizesOption);
+    parser.process(app);
+
+    QDir cache(parser.value(cacheOption));
+    if (!cache.mkpath(QStringLiteral(".")))
+        die(QStringLiteral("cannot create %1").arg(cache.path()));
+    for (const QString &size : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int visits = size.trimmed().toInt(&ok);
+        if (!ok || visits <= 0)
+            die(QStringLiteral("bad size %1").arg(size));
+        const QString file = cache.filePath(QStringLiteral("GRID_%1.FDB").arg(visits));
+        if (!QFile::exists(file)) {
+            out() << "filling " << file << " ..." << Qt::endl;
+            const qint64 ms = timed([&] { createAndFill(file, visits); });
+            out() << "filled in " << ms / 1000 << " s" << Qt::endl;
+        }
+        run(file, visits);
+    }
+    return 0;
+}

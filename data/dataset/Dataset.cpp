@@ -1,0 +1,1144 @@
+#include "data/dataset/Dataset.h"
+
+#include "data/Formats.h"
+#include "data/dataset/SqlShape.h"
+#include "data/filter/Clock.h"
+
+#include <QPointer>
+#include <map>
+
+namespace db {
+
+namespace {
+
+// A blob column's value before it has been read: the id the row carries.
+struct BlobRef {
+    QByteArray id;
+};
+
+}  // namespace
+}  // namespace db
+
+Q_DECLARE_METATYPE(db::BlobRef)
+
+namespace db {
+
+namespace {
+
+bool isBlobRef(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<BlobRef>();
+}
+
+bool isEmptyText(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+}
+
+// Declared column defaults of a table, read once per connection.
+class DefaultsCache : public QObject {
+public:
+    explicit DefaultsCache(Database *db) : QObject(db)
+    {
+        connect(db, &Database::aboutToClose, this, [this] { m_tables.clear(); });
+    }
+
+    static DefaultsCache *of(Database *db)
+    {
+        auto *c = db->findChild<DefaultsCache *>(QString(), Qt::FindDirectChildrenOnly);
+        return c ? c : new DefaultsCache(db);
+    }
+
+    // Column name -> default text without the DEFAULT keyword.
+    const QHash<QString, QString> &defaults(Transaction *tr, const QString &table)
+    {
+        const QString key = table.toUpper();
+        auto it = m_tables.find(key);
+        if (it != m_tables.end())
+            return *it;
+        QHash<QString, QString> cols;
+        Query q(tr, QStringLiteral(
+                        "SELECT RF.RDB$FIELD_NAME, COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) "
+                        "FROM RDB$RELATION_FIELDS RF "
+                        "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                        "WHERE RF.RDB$RELATION_NAME = :T"));
+        q.bindValue(QStringLiteral("T"), key);
+        q.exec();
+        while (q.next()) {
+            const QVariant src = q.value(1);
+            if (src.isNull())
+                continue;
+            QString text = src.toString().trimmed();
+            if (text.startsWith(QLatin1String("DEFAULT"), Qt::CaseInsensitive))
+                text = text.mid(7).trimmed();
+            cols.insert(q.value(0).toString().trimmed(), text);
+        }
+        return *m_tables.insert(key, cols);
+    }
+
+private:
+    QHash<QString, QHash<QString, QString>> m_tables;
+};
+
+// A value of the type the field holds, when it converts; otherwise as given
+// (the statement then reports the conversion error).
+QVariant coerce(FieldType type, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull() || isBlobRef(v))
+        return v;
+    bool ok = false;
+    switch (type) {
+    case FieldType::Integer: {
+        if (v.metaType().id() == QMetaType::Double) {
+            const double d = v.toDouble();
+            if (d == double(qlonglong(d)))
+                return qlonglong(d);
+            return v;
+        }
+        const qlonglong n = v.toLongLong(&ok);
+        return ok ? QVariant(n) : v;
+    }
+    case FieldType::Numeric: {
+        const double d = v.toDouble(&ok);
+        return ok ? QVariant(d) : v;
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (v.metaType().id() == QMetaType::QString)
+            return v;
+        if (v.metaType().id() == QMetaType::QByteArray)
+            return QString::fromUtf8(v.toByteArray());
+        return v.canConvert<QString>() ? QVariant(v.toString()) : v;
+    case FieldType::DateTime:
+        if (v.metaType().id() == QMetaType::QDate)
+            return v.toDate().startOfDay();
+        return v;
+    case FieldType::Date:
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().date();
+        return v;
+    case FieldType::Time:
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().time();
+        return v;
+    case FieldType::Boolean:
+        if (v.metaType().id() == QMetaType::Bool)
+            return v;
+        if (v.metaType().id() == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toUpper();
+            return s == QLatin1String("TRUE") || s == QLatin1String("1");
+        }
+        return v.toBool();
+    default:
+        return v;
+    }
+}
+
+// The value of a declared default ("5", "'X'", "CURRENT_TIMESTAMP") for a field.
+QVariant defaultValue(const QString &source, FieldType type, const QString &user)
+{
+    const QString s = source.trimmed();
+    const QString up = s.toUpper();
+    if (s.isEmpty() || up == QLatin1String("NULL"))
+        return QVariant();
+    const QDateTime now = Clock::now();
+    if (up == QLatin1String("CURRENT_TIMESTAMP") || up == QLatin1String("LOCALTIMESTAMP") ||
+        up == QLatin1String("'NOW'"))
+        return coerce(type, now);
+    if (up == QLatin1String("CURRENT_DATE") || up == QLatin1String("'TODAY'"))
+        return coerce(type, now.date().startOfDay());
+    if (up == QLatin1String("CURRENT_TIME") || up == QLatin1String("LOCALTIME"))
+        return coerce(type, now.time());
+    if (up == QLatin1String("USER") || up == QLatin1String("CURRENT_USER"))
+        return user.toUpper();
+    if (up == QLatin1String("TRUE") || up == QLatin1String("FALSE"))
+        return coerce(type, up == QLatin1String("TRUE"));
+    if (s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')) && s.size() >= 2) {
+        const QString text = s.mid(1, s.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        if (type == FieldType::DateTime || type == FieldType::Date) {
+            QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+            if (!dt.isValid())
+                dt = QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy"));
+            return dt.isValid() ? coerce(type, dt) : QVariant(text);
+        }
+        return coerce(type, text);
+    }
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (ok) {
+        if (type == FieldType::Integer)
+            return qlonglong(d);
+        if (type == FieldType::Text || type == FieldType::Memo)
+            return s;
+        return d;
+    }
+    return QVariant();  // an expression we cannot evaluate here: the database applies it
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an && bn;
+    return a == b;
+}
+
+Error notOpen(const QString &name)
+{
+    return Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name));
+}
+
+}  // namespace
+
+struct Dataset::Impl {
+    Dataset *q;
+    QString selectSql, refreshSql, insertSql, updateSql, deleteSql;
+    QString updateTable, keyField = QStringLiteral("ID"), generator;
+    QPointer<Dataset> master;
+    QList<QMetaObject::Connection> masterConnections;
+    QVariant boundMasterId;
+    QHash<QString, QString> displayFormats;
+    Filter filter;
+
+    bool active = false;
+    State state = State::Inactive;
+    QVector<ColumnInfo> columns;
+    QHash<QString, int> fieldByName;
+    int keyIndex = -1;
+
+    // Every fetched row, in the order read; `visible` lists those passing
+    // the filter, ascending.
+    mutable QList<QVariantList> rows;
+    QVector<int> visible;
+    int current = -1;  // index into visible
+
+    QVariantList buffer;   // the row being edited or inserted
+    bool modified = false;
+    int previousCurrent = -1;  // where to go back when an insert is cancelled
+
+    // Statements, prepared once and reused.
+    std::map<QString, std::unique_ptr<Query>> selects;  // by text (with or without ranges)
+    std::unique_ptr<Query> refreshQuery, insertQuery, updateQuery, deleteQuery;
+    QVector<FilterCondition> pushedRanges;  // the ranges of the select now in use
+    QString lastSelectSql;
+
+    explicit Impl(Dataset *owner) : q(owner) {}
+
+    Transaction *tr() const { return q->m_transaction; }
+
+    void dropStatements()
+    {
+        selects.clear();
+        refreshQuery.reset();
+        insertQuery.reset();
+        updateQuery.reset();
+        deleteQuery.reset();
+    }
+
+    Query *statement(std::unique_ptr<Query> &slot, const QString &sql)
+    {
+        if (sql.trimmed().isEmpty())
+            return nullptr;
+        if (!slot)
+            slot = std::make_unique<Query>(tr(), sql);
+        return slot.get();
+    }
+
+    Query *select(const QString &sql)
+    {
+        auto it = selects.find(sql);
+        if (it != selects.end())
+            return it->second.get();
+        auto query = std::make_unique<Query>(tr(), sql);
+        Query *raw = query.get();
+        selects.emplace(sql, std::move(query));
+        return raw;
+    }
+
+    int field(const QString &name) const { return fieldByName.value(name.toUpper(), -1); }
+
+    int requireField(const QString &name) const
+    {
+        const int idx = field(name);
+        if (idx < 0)
+            throw Error(QStringLiteral("%1: Field '%2' not found").arg(q->name(), name));
+        return idx;
+    }
+
+    int rowIndex(int visibleRow) const
+    {
+        return visibleRow >= 0 && visibleRow < visible.size() ? visible[visibleRow] : -1;
+    }
+
+    bool editing() const { return state == State::Edit || state == State::Insert; }
+
+    // Blob contents are read the first time a row's value is asked for.
+    // `rowIdx` names the row when the slot is one of `rows`.
+    QVariant resolve(QVariant &slot, int fieldIndex, int rowIdx = -1) const
+    {
+        if (!isBlobRef(slot))
+            return slot;
+        QByteArray bytes;
+        try {
+            bytes = Query::readBlob(tr(), slot.value<BlobRef>().id);
+        } catch (const Error &) {
+            // Another connection may have replaced the blob since the row was
+            // read and the old one been swept away: take the row's blob as it
+            // is now.
+            if (rowIdx < 0 || !const_cast<Impl *>(this)->statement(const_cast<Impl *>(this)->refreshQuery, refreshSql))
+                throw;
+            bool found = false;
+            const QVariantList now = const_cast<Impl *>(this)->rereadRow(rows[rowIdx], &found);
+            if (!found)
+                throw;
+            const QVariant fresh = now.value(fieldIndex);
+            bytes = isBlobRef(fresh) ? Query::readBlob(tr(), fresh.value<BlobRef>().id) : fresh.toByteArray();
+            if (!isBlobRef(fresh) && (!fresh.isValid() || fresh.isNull())) {
+                slot = QVariant();
+                return slot;
+            }
+        }
+        if (columns[fieldIndex].type == FieldType::Memo)
+            slot = QString::fromUtf8(bytes);
+        else
+            slot = bytes;
+        return slot;
+    }
+
+    QVariant cell(int rowIdx, int fieldIndex) const
+    {
+        if (rowIdx < 0 || rowIdx >= rows.size() || fieldIndex < 0 || fieldIndex >= columns.size())
+            return QVariant();
+        if (editing() && rowIdx == rowIndex(current)) {
+            QVariant &slot = const_cast<QVariantList &>(buffer)[fieldIndex];
+            return resolve(slot, fieldIndex);
+        }
+        return resolve(rows[rowIdx][fieldIndex], fieldIndex, rowIdx);
+    }
+
+    bool passes(int rowIdx) const
+    {
+        if (!filter.isInForce())
+            return true;
+        return filter.matches([&](const QString &name) { return cell(rowIdx, field(name)); });
+    }
+
+    void rebuildVisible()
+    {
+        visible.clear();
+        if (!filter.isInForce()) {
+            visible.reserve(rows.size());
+            for (int i = 0; i < rows.size(); ++i)
+                visible.append(i);
+            return;
+        }
+        const int n = int(rows.size());
+        int r = 0;
+        // Field lookups by name dominate on large lists; resolve them once.
+        QHash<QString, int> lookup;
+        const std::function<QVariant(const QString &)> fast = [&](const QString &name) -> QVariant {
+            auto it = lookup.constFind(name);
+            int idx;
+            if (it == lookup.constEnd())
+                idx = *lookup.insert(name, field(name));
+            else
+                idx = *it;
+            if (idx < 0)
+                return QVariant();
+            return resolve(rows[r][idx], idx, r);
+        };
+        for (r = 0; r < n; ++r)
+            if (filter.matches(fast))
+                visible.append(r);
+    }
+
+    QVariant keyOf(int rowIdx) const
+    {
+        if (keyIndex < 0 || rowIdx < 0 || rowIdx >= rows.size())
+            return QVariant();
+        return rows[rowIdx][keyIndex];
+    }
+
+    QVariant masterId() const
+    {
+        if (!master || !master->isActive() || master->currentRow() < 0 || !master->hasField(QStringLiteral("ID")))
+            return QVariant();
+        return master->value(QStringLiteral("ID"));
+    }
+
+    // Values for a statement's parameters. `row` gives the new values,
+    // `old` the row as read from the database (OLD_ names).
+    void bindRow(Query *query, const QVariantList &row, const QVariantList &old, bool masterFirst)
+    {
+        query->clearBindings();
+        for (const QString &name : query->parameterNames()) {
+            QVariant v;
+            if (masterFirst && master && name == QLatin1String("ID")) {
+                v = masterId();
+            } else if (name.startsWith(QLatin1String("OLD_")) && field(name.mid(4)) >= 0) {
+                const int idx = field(name.mid(4));
+                v = idx < old.size() ? old[idx] : QVariant();
+                if (isBlobRef(v))
+                    v = resolve(const_cast<QVariantList &>(old)[idx], idx);
+            } else if (field(name) >= 0) {
+                const int idx = field(name);
+                v = idx < row.size() ? row[idx] : QVariant();
+                if (isBlobRef(v))
+                    v = resolve(const_cast<QVariantList &>(row)[idx], idx);
+            }
+            if (isEmptyText(v))
+                v = QVariant();
+            query->bindValue(name, v);
+        }
+    }
+
+    // Reads the current row of `query` into a row of this dataset's fields,
+    // matched by name; fields the query lacks keep `base`'s values.
+    QVariantList readRow(const Query &query, const QVariantList &base) const
+    {
+        QVariantList out = base;
+        const QVector<ColumnInfo> &cols = query.columns();
+        for (int c = 0; c < cols.size(); ++c) {
+            const int idx = field(cols[c].name);
+            if (idx < 0)
+                continue;
+            if (cols[c].type == FieldType::Memo || cols[c].type == FieldType::Blob) {
+                const QByteArray id = query.blobId(c);
+                out[idx] = id.isEmpty() ? QVariant() : QVariant::fromValue(BlobRef{id});
+            } else {
+                out[idx] = query.value(c);
+            }
+        }
+        return out;
+    }
+
+    // The select statement for the filter's date ranges: those the database
+    // can answer are added as a condition, the rest stay with the in-memory filter.
+    Query *selectForRanges(QVector<FilterCondition> &pushed)
+    {
+        pushed.clear();
+        Query *plain = select(selectSql);
+        QVector<FilterCondition> ranges;
+        for (const FilterCondition &c : filter.rangeConditions())
+            if (c.range.from.isValid() && c.range.to.isValid())
+                ranges.append(c);
+        if (ranges.isEmpty())
+            return plain;
+        const SqlShape shape = analyseSelect(selectSql);
+        if (!shape.safe)
+            return plain;
+        QStringList parts;
+        for (const FilterCondition &c : std::as_const(ranges)) {
+            const int col = plain->columnIndex(c.field);
+            if (col < 0)
+                continue;
+            const ColumnInfo &info = plain->columns()[col];
+            if (info.relation.isEmpty() || info.field.isEmpty() ||
+                (info.type != FieldType::DateTime && info.type != FieldType::Date))
+                continue;
+            const QString qualifier = shape.qualifierFor(info.relation);
+            if (qualifier.isEmpty())
+                continue;
+            const QString column = qualifier + QLatin1Char('.') + quoteIdentifier(info.field);
+            const int n = int(pushed.size());
+            parts << QStringLiteral("%1 >= :__RANGE_FROM%2 AND %1 < :__RANGE_TO%2").arg(column).arg(n);
+            FilterCondition p = c;
+            if (info.type == FieldType::Date) {
+                // A date column compares whole days: widen the range to them.
+                p.range.from = c.range.from.date().startOfDay();
+                const QDate toDay = c.range.to.date();
+                p.range.to = (c.range.to.time() == QTime(0, 0) ? toDay : toDay.addDays(1)).startOfDay();
+            }
+            pushed.append(p);
+        }
+        if (pushed.isEmpty())
+            return plain;
+        return select(addCondition(selectSql, shape, parts.join(QLatin1String(" AND "))));
+    }
+
+    void takeColumns(const Query &query)
+    {
+        columns = query.columns();
+        fieldByName.clear();
+        for (int i = 0; i < columns.size(); ++i)
+            if (!fieldByName.contains(columns[i].name))
+                fieldByName.insert(columns[i].name, i);
+        keyIndex = field(keyField);
+    }
+
+    // Runs the select (with the filter's ranges) and replaces every row.
+    void fetchAll()
+    {
+        QVector<FilterCondition> pushed;
+        Query *query = selectForRanges(pushed);
+        takeColumns(*query);
+        query->clearBindings();
+        for (const QString &name : query->parameterNames()) {
+            if (name.startsWith(QLatin1String("__RANGE_FROM")))
+                query->bindValue(name, pushed.value(name.mid(12).toInt()).range.from);
+            else if (name.startsWith(QLatin1String("__RANGE_TO")))
+                query->bindValue(name, pushed.value(name.mid(10).toInt()).range.to);
+            else if (name == QLatin1String("ID") && master)
+                query->bindValue(name, masterId());
+        }
+        boundMasterId = masterId();
+        lastSelectSql = query->sql();
+        query->exec();
+
+        const int n = int(columns.size());
+        QVector<bool> lazy(n);
+        for (int c = 0; c < n; ++c)
+            lazy[c] = columns[c].type == FieldType::Memo || columns[c].type == FieldType::Blob;
+        QList<QVariantList> fresh;
+        try {
+            while (query->next()) {
+                QVariantList row;
+                row.reserve(n);
+                for (int c = 0; c < n; ++c) {
+                    if (lazy[c]) {
+                        const QByteArray id = query->blobId(c);
+                        row.append(id.isEmpty() ? QVariant() : QVariant::fromValue(BlobRef{id}));
+                    } else {
+                        row.append(query->value(c));
+                    }
+                }
+                fresh.append(std::move(row));
+            }
+        } catch (...) {
+            query->close();
+            throw;
+        }
+        rows = std::move(fresh);
+        pushedRanges = pushed;
+        rebuildVisible();
+    }
+
+    int findKey(const QVariant &key) const
+    {
+        if (keyIndex < 0 || !key.isValid() || key.isNull())
+            return -1;
+        for (int v = 0; v < visible.size(); ++v)
+            if (sameValue(rows[visible[v]][keyIndex], key))
+                return v;
+        return -1;
+    }
+
+    void setState(State s)
+    {
+        if (state == s)
+            return;
+        state = s;
+        emit q->stateChanged(s);
+    }
+
+    // Re-reads every row; the current row stays on its key when it still
+    // exists, else at its position.
+    void reread(bool keepByKey)
+    {
+        const QVariant key = keyOf(rowIndex(current));
+        const int oldCurrent = current;
+        emit q->aboutToReset();
+        try {
+            fetchAll();
+        } catch (...) {
+            rows.clear();
+            visible.clear();
+            current = -1;
+            emit q->reset();
+            emit q->currentRowChanged(current);
+            throw;
+        }
+        int pos = keepByKey ? findKey(key) : -1;
+        if (pos < 0)
+            pos = keepByKey ? qMin(qMax(oldCurrent, 0), int(visible.size()) - 1) : (visible.isEmpty() ? -1 : 0);
+        current = visible.isEmpty() ? -1 : pos;
+        emit q->reset();
+        emit q->currentRowChanged(current);
+    }
+
+    // Inserts a row into `rows` at `rowIdx`, shown at `visiblePos`.
+    void insertRowAt(int rowIdx, int visiblePos, const QVariantList &values)
+    {
+        rows.insert(rowIdx, values);
+        for (int &v : visible)
+            if (v >= rowIdx)
+                ++v;
+        visible.insert(visiblePos, rowIdx);
+    }
+
+    void removeVisibleRow(int visiblePos, bool alsoFromRows)
+    {
+        const int rowIdx = visible[visiblePos];
+        visible.removeAt(visiblePos);
+        if (alsoFromRows) {
+            rows.removeAt(rowIdx);
+            for (int &v : visible)
+                if (v > rowIdx)
+                    --v;
+        }
+        emit q->rowRemoved(visiblePos);
+    }
+
+    // After a post or refresh: a row that no longer passes the filter leaves the list.
+    void dropIfFiltered()
+    {
+        const int r = rowIndex(current);
+        if (r < 0 || passes(r))
+            return;
+        removeVisibleRow(current, false);
+        current = visible.isEmpty() ? -1 : qMin(current, int(visible.size()) - 1);
+        emit q->currentRowChanged(current);
+    }
+
+    QVariantList rereadRow(const QVariantList &values, bool *found)
+    {
+        *found = false;
+        Query *query = statement(refreshQuery, refreshSql);
+        if (!query)
+            return values;
+        bindRow(query, values, values, true);
+        query->exec();
+        QVariantList out = values;
+        if (query->next()) {
+            out = readRow(*query, values);
+            *found = true;
+        }
+        query->close();
+        return out;
+    }
+
+    // A new row at `visiblePos` (kept at `rowIdx` among all rows), with the
+    // update table's declared defaults and the generator's next key.
+    void beginInsert(int visiblePos, int rowIdx)
+    {
+        QVariantList values(columns.size());
+        if (!updateTable.isEmpty()) {
+            Database *db = tr()->database();
+            const auto &defaults = DefaultsCache::of(db)->defaults(tr(), updateTable);
+            for (int i = 0; i < columns.size() && !defaults.isEmpty(); ++i) {
+                const ColumnInfo &c = columns[i];
+                // Joined columns of other tables only share a name by accident.
+                if (!c.relation.isEmpty() && c.relation != updateTable)
+                    continue;
+                auto it = defaults.constFind(c.field.isEmpty() ? c.name : c.field);
+                if (it != defaults.constEnd())
+                    values[i] = defaultValue(*it, c.type, db->userName());
+            }
+            if (!generator.isEmpty() && keyIndex >= 0)
+                values[keyIndex] = nextGeneratorValue(tr(), generator);
+        }
+        previousCurrent = current;
+        insertRowAt(rowIdx, visiblePos, values);
+        buffer = values;
+        modified = true;
+        current = visiblePos;
+        state = State::Insert;
+        emit q->rowInserted(visiblePos);
+        emit q->currentRowChanged(visiblePos);
+        emit q->stateChanged(State::Insert);
+    }
+
+    void onMasterMoved()
+    {
+        if (!active)
+            return;
+        if (sameValue(masterId(), boundMasterId))
+            return;
+        q->apply();
+        reread(false);
+    }
+
+    void onMasterReset()
+    {
+        if (!active)
+            return;
+        q->apply();
+        reread(sameValue(masterId(), boundMasterId));
+    }
+};
+
+Dataset::Dataset(const QString &name, Transaction *transaction, QObject *parent)
+    : QObject(parent), m_transaction(transaction), d(std::make_unique<Impl>(this))
+{
+    setObjectName(name);
+    if (transaction && transaction->database()) {
+        // Prepared statements die with the connection; so do the rows.
+        connect(transaction->database(), &Database::aboutToClose, this, [this] {
+            close();
+            d->dropStatements();
+        });
+    }
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setSelectSql(const QString &sql)
+{
+    d->selectSql = sql;
+    d->selects.clear();
+}
+QString Dataset::selectSql() const { return d->selectSql; }
+
+void Dataset::setRefreshSql(const QString &sql)
+{
+    d->refreshSql = sql;
+    d->refreshQuery.reset();
+}
+void Dataset::setInsertSql(const QString &sql)
+{
+    d->insertSql = sql;
+    d->insertQuery.reset();
+}
+void Dataset::setUpdateSql(const QString &sql)
+{
+    d->updateSql = sql;
+    d->updateQuery.reset();
+}
+void Dataset::setDeleteSql(const QString &sql)
+{
+    d->deleteSql = sql;
+    d->deleteQuery.reset();
+}
+QString Dataset::refreshSql() const { return d->refreshSql; }
+QString Dataset::insertSql() const { return d->insertSql; }
+QString Dataset::updateSql() const { return d->updateSql; }
+QString Dataset::deleteSql() const { return d->deleteSql; }
+
+void Dataset::setUpdateTable(const QString &table, const QString &keyField, const QString &generator)
+{
+    d->updateTable = table.toUpper();
+    d->keyField = keyField.toUpper();
+    d->generator = generator;
+    d->keyIndex = d->field(d->keyField);
+}
+QString Dataset::updateTable() const { return d->updateTable; }
+QString Dataset::keyField() const { return d->keyField; }
+
+void Dataset::setMaster(Dataset *master)
+{
+    for (const auto &c : std::as_const(d->masterConnections))
+        disconnect(c);
+    d->masterConnections.clear();
+    d->master = master;
+    if (!master)
+        return;
+    d->masterConnections << connect(master, &Dataset::currentRowChanged, this, [this] { d->onMasterMoved(); })
+                         << connect(master, &Dataset::reset, this, [this] { d->onMasterReset(); });
+}
+Dataset *Dataset::master() const { return d->master; }
+
+void Dataset::setDisplayFormat(const QString &field, const QString &format)
+{
+    d->displayFormats.insert(field.toUpper(), format);
+}
+QString Dataset::displayFormat(const QString &field) const { return d->displayFormats.value(field.toUpper()); }
+
+// ---------------------------------------------------------------- operations
+
+void Dataset::open()
+{
+    if (d->active)
+        return;
+    if (!m_transaction)
+        throw Error(QStringLiteral("%1: no transaction").arg(name()));
+    if (d->selectSql.trimmed().isEmpty())
+        throw Error(QStringLiteral("%1: the select statement is empty").arg(name()));
+    m_transaction->handle();  // opening starts the transaction
+    emit aboutToReset();
+    try {
+        d->fetchAll();
+    } catch (...) {
+        d->rows.clear();
+        d->visible.clear();
+        d->current = -1;
+        emit reset();
+        throw;
+    }
+    d->active = true;
+    d->current = d->visible.isEmpty() ? -1 : 0;
+    d->state = State::Browse;
+    emit reset();
+    emit stateChanged(State::Browse);
+    emit currentRowChanged(d->current);
+}
+
+void Dataset::close()
+{
+    if (!d->active)
+        return;
+    emit aboutToReset();
+    d->active = false;
+    d->rows.clear();
+    d->visible.clear();
+    d->buffer.clear();
+    d->modified = false;
+    d->current = -1;
+    d->pushedRanges.clear();
+    d->state = State::Inactive;
+    emit reset();
+    emit stateChanged(State::Inactive);
+    emit currentRowChanged(-1);
+}
+
+bool Dataset::isActive() const { return d->active; }
+Dataset::State Dataset::state() const { return d->state; }
+
+void Dataset::edit()
+{
+    if (!d->active)
+        throw notOpen(name());
+    if (isEditing())
+        return;
+    if (d->visible.isEmpty()) {
+        insert();
+        return;
+    }
+    d->buffer = d->rows[d->rowIndex(d->current)];
+    d->modified = false;
+    d->setState(State::Edit);
+}
+
+void Dataset::insert()
+{
+    if (!d->active)
+        throw notOpen(name());
+    apply();
+    if (d->current < 0)
+        d->beginInsert(0, int(d->rows.size()));
+    else
+        d->beginInsert(d->current + 1, d->rowIndex(d->current) + 1);
+}
+
+void Dataset::append()
+{
+    if (!d->active)
+        throw notOpen(name());
+    apply();
+    d->beginInsert(int(d->visible.size()), int(d->rows.size()));
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    const bool inserting = d->state == State::Insert;
+    Query *query = inserting ? d->statement(d->insertQuery, d->insertSql)
+                             : d->statement(d->updateQuery, d->updateSql);
+    if (!query)
+        throw Error(QStringLiteral("%1: no %2 statement").arg(name(), inserting ? QStringLiteral("insert")
+                                                                               : QStringLiteral("update")));
+    const int r = d->rowIndex(d->current);
+    const QVariantList old = inserting ? d->buffer : d->rows[r];
+    // A failed statement leaves the edit as it was, to be corrected or cancelled.
+    d->bindRow(query, d->buffer, old, false);
+    query->exec();
+
+    // The statement has run: whatever happens next, the row holds what was sent.
+    QVariantList values = d->buffer;
+    for (QVariant &v : values)
+        if (isEmptyText(v))
+            v = QVariant();
+    d->rows[r] = values;
+    d->buffer.clear();
+    d->modified = false;
+    d->state = State::Browse;
+    emit stateChanged(State::Browse);
+
+    bool found = false;
+    const QVariantList fresh = d->rereadRow(values, &found);
+    if (found)
+        d->rows[r] = fresh;
+    emit rowChanged(d->current);
+    d->dropIfFiltered();
+}
+
+void Dataset::apply()
+{
+    if (isEditing())
+        post();
+}
+
+void Dataset::cancel()
+{
+    if (d->state == State::Insert) {
+        const int pos = d->current;
+        d->buffer.clear();
+        d->modified = false;
+        d->state = State::Browse;
+        d->removeVisibleRow(pos, true);
+        int back = d->previousCurrent;
+        if (back >= pos)
+            back = pos - 1;
+        d->current = d->visible.isEmpty() ? -1 : qBound(0, back < 0 ? 0 : back, int(d->visible.size()) - 1);
+        emit currentRowChanged(d->current);
+        emit stateChanged(State::Browse);
+    } else if (d->state == State::Edit) {
+        d->buffer.clear();
+        d->modified = false;
+        d->setState(State::Browse);
+        emit rowChanged(d->current);
+    }
+}
+
+void Dataset::deleteRecord()
+{
+    if (!d->active)
+        throw notOpen(name());
+    if (d->state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (d->state == State::Edit)
+        cancel();
+    const int r = d->rowIndex(d->current);
+    if (r < 0)
+        throw Error(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+    Query *query = d->statement(d->deleteQuery, d->deleteSql);
+    if (!query)
+        throw Error(QStringLiteral("%1: no delete statement").arg(name()));
+    d->bindRow(query, d->rows[r], d->rows[r], false);
+    query->exec();
+    const int pos = d->current;
+    d->removeVisibleRow(pos, true);
+    d->current = d->visible.isEmpty() ? -1 : qMin(pos, int(d->visible.size()) - 1);
+    emit currentRowChanged(d->current);
+}
+
+void Dataset::refresh()
+{
+    if (!d->active)
+        throw notOpen(name());
+    if (isEditing()) {
+        if (d->modified)
+            post();
+        else
+            cancel();
+    }
+    const int r = d->rowIndex(d->current);
+    if (r < 0)
+        return;
+    bool found = false;
+    const QVariantList fresh = d->rereadRow(d->rows[r], &found);
+    if (!found)
+        return;
+    d->rows[r] = fresh;
+    emit rowChanged(d->current);
+    d->dropIfFiltered();
+}
+
+void Dataset::fullRefresh()
+{
+    if (!d->active)
+        throw notOpen(name());
+    apply();
+    d->reread(true);
+}
+
+void Dataset::replaceSelect(const QString &sql)
+{
+    close();
+    setSelectSql(sql);
+    open();
+}
+
+// ---------------------------------------------------------------- rows
+
+int Dataset::recordCount() const { return d->active ? int(d->visible.size()) : 0; }
+
+int Dataset::currentRow() const { return d->active ? d->current : -1; }
+
+void Dataset::setCurrentRow(int row)
+{
+    if (!d->active || d->visible.isEmpty())
+        return;
+    row = qBound(0, row, int(d->visible.size()) - 1);
+    if (row == d->current)
+        return;
+    if (isEditing()) {
+        const int target = d->visible[row];
+        post();
+        // The post may have taken the edited row out of the list.
+        row = int(d->visible.indexOf(target));
+        if (row < 0 || row == d->current)
+            return;
+    }
+    d->current = row;
+    emit currentRowChanged(row);
+}
+
+void Dataset::first() { setCurrentRow(0); }
+void Dataset::last() { setCurrentRow(recordCount() - 1); }
+void Dataset::next() { setCurrentRow(d->current + 1); }
+void Dataset::prior() { setCurrentRow(d->current - 1); }
+
+bool Dataset::locate(const QString &field, const QVariant &value)
+{
+    if (!d->active)
+        return false;
+    const int idx = d->requireField(field);
+    const QVariant wanted = coerce(d->columns[idx].type, isEmptyText(value) ? QVariant() : value);
+    for (int v = 0; v < d->visible.size(); ++v) {
+        if (sameValue(d->cell(d->visible[v], idx), wanted)) {
+            const int target = d->visible[v];
+            setCurrentRow(v);
+            return d->rowIndex(d->current) == target;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- fields
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList names;
+    for (const ColumnInfo &c : d->columns)
+        names << c.name;
+    return names;
+}
+
+int Dataset::fieldIndex(const QString &field) const { return d->field(field); }
+
+FieldType Dataset::fieldType(const QString &field) const
+{
+    const int idx = d->field(field);
+    return idx < 0 ? FieldType::Unknown : d->columns[idx].type;
+}
+
+QVariant Dataset::value(const QString &field) const
+{
+    const int idx = d->requireField(field);
+    return d->cell(d->rowIndex(d->current), idx);
+}
+
+bool Dataset::isNull(const QString &field) const
+{
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull() || isEmptyText(v);
+}
+
+void Dataset::setValue(const QString &field, const QVariant &value)
+{
+    const int idx = d->requireField(field);
+    if (!d->active)
+        throw notOpen(name());
+    if (!isEditing())
+        edit();
+    QVariant v = isEmptyText(value) ? QVariant() : coerce(d->columns[idx].type, value);
+    QVariant &slot = d->buffer[idx];
+    if (isBlobRef(slot) || !sameValue(slot, v) || slot.metaType() != v.metaType()) {
+        slot = v;
+        d->modified = true;
+    }
+    emit rowChanged(d->current);
+}
+
+QVariant Dataset::value(int row, const QString &field) const
+{
+    return d->cell(d->rowIndex(row), d->requireField(field));
+}
+
+QVariant Dataset::value(int row, int fieldIndex) const { return d->cell(d->rowIndex(row), fieldIndex); }
+
+QString Dataset::displayText(int row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= d->columns.size())
+        return QString();
+    const ColumnInfo &c = d->columns[fieldIndex];
+    if (c.type == FieldType::Blob)
+        return QString();  // pictures are not text; do not read them for a cell
+    const QVariant v = value(row, fieldIndex);
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const QString format = d->displayFormats.value(c.name);
+    switch (c.type) {
+    case FieldType::DateTime:
+        return format.isEmpty() ? formatDateTime(v.toDateTime()) : v.toDateTime().toString(format);
+    case FieldType::Date:
+        return format.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(format);
+    case FieldType::Time:
+        return format.isEmpty() ? formatListTime(v.toTime()) : v.toTime().toString(format);
+    case FieldType::Integer:
+        if (v.metaType().id() != QMetaType::LongLong && v.metaType().id() != QMetaType::Int)
+            return v.toString();
+        return format.isEmpty() ? QString::number(v.toLongLong()) : formatNumber(v.toDouble(), format);
+    case FieldType::Numeric: {
+        bool ok = false;
+        const double n = v.toDouble(&ok);
+        if (!ok)
+            return v.toString();
+        return formatNumber(n, format);
+    }
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+QString Dataset::displayText(const QString &field) const
+{
+    return displayText(d->current, d->requireField(field));
+}
+
+// ---------------------------------------------------------------- filter
+
+const Filter &Dataset::filter() const { return d->filter; }
+
+void Dataset::setFilter(const Filter &filter)
+{
+    if (filter == d->filter)
+        return;
+    apply();
+    d->filter = filter;
+    if (d->active) {
+        // Read again only when the database would now be asked for other
+        // ranges; anything else is answered from the rows in memory.
+        QVector<FilterCondition> planned;
+        const Query *query = nullptr;
+        try {
+            query = d->selectForRanges(planned);
+        } catch (...) {
+            emit filterChanged();
+            throw;
+        }
+        bool changed = query->sql() != d->lastSelectSql || planned.size() != d->pushedRanges.size();
+        for (int i = 0; !changed && i < planned.size(); ++i)
+            changed = !(planned[i].range.from == d->pushedRanges[i].range.from) ||
+                      !(planned[i].range.to == d->pushedRanges[i].range.to);
+        if (changed) {
+            try {
+                d->reread(true);
+            } catch (...) {
+                emit filterChanged();
+                throw;
+            }
+        } else {
+            const QVariant key = d->keyOf(d->rowIndex(d->current));
+            const int oldCurrent = d->current;
+            emit aboutToReset();
+            d->rebuildVisible();
+            int pos = d->findKey(key);
+            if (pos < 0)
+                pos = qMin(qMax(oldCurrent, 0), int(d->visible.size()) - 1);
+            d->current = d->visible.isEmpty() ? -1 : pos;
+            emit reset();
+            emit currentRowChanged(d->current);
+        }
+    }
+    emit filterChanged();
+}
+
+QString Dataset::effectiveSelectSql() const { return d->lastSelectSql; }
+
+void Dataset::clearFilter()
+{
+    Filter f = d->filter;
+    f.clear();
+    setFilter(f);
+}
+
+}  // namespace db

@@ -1,0 +1,1125 @@
+#include "data/fb/Firebird.h"
+
+#include <ibase.h>
+#include <firebird/Interface.h>
+
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QTime>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+IMaster *master()
+{
+    static IMaster *m = fb_get_master_interface();
+    return m;
+}
+
+IUtil *util()
+{
+    static IUtil *u = master()->getUtilInterface();
+    return u;
+}
+
+IProvider *provider()
+{
+    // The dispatcher picks the provider from the name: Remote for "host:path",
+    // the embedded engine for a plain path.
+    static IProvider *p = master()->getDispatcher();
+    return p;
+}
+
+constexpr qint64 kArithExcept = 335544321;      // isc_arith_except
+constexpr qint64 kConvertError = 335544334;     // isc_convert_error
+constexpr qint64 kStringTruncation = 335544914; // isc_string_truncation
+constexpr qint64 kNumericOutOfRange = 335544779;// isc_numeric_out_of_range
+
+Error makeError(IStatus *status)
+{
+    char buffer[4096];
+    buffer[0] = 0;
+    util()->formatStatus(buffer, sizeof buffer, status);
+    QVector<qint64> codes;
+    const intptr_t *v = status->getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = *v++;
+        if (kind == isc_arg_cstring) {
+            v += 2;
+            continue;
+        }
+        if (kind == isc_arg_gds)
+            codes.append(qint64(*v));
+        ++v;
+    }
+    return Error(QString::fromUtf8(buffer).trimmed(), codes);
+}
+
+// A status vector of our own for one call sequence; check() turns an error
+// into db::Error with the engine's text.
+class Status {
+public:
+    Status() : m_raw(master()->getStatus()), m_wrapper(m_raw) {}
+    ~Status() { m_raw->dispose(); }
+    Status(const Status &) = delete;
+    Status &operator=(const Status &) = delete;
+
+    CheckStatusWrapper *operator&() { return &m_wrapper; }
+    bool failed() const { return m_raw->getState() & IStatus::STATE_ERRORS; }
+    void check()
+    {
+        if (failed()) {
+            Error e = makeError(m_raw);
+            m_raw->init();
+            throw e;
+        }
+    }
+
+private:
+    IStatus *m_raw;
+    CheckStatusWrapper m_wrapper;
+};
+
+Error truncationError(int expected, int actual)
+{
+    return Error(QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
+                                "-string right truncation\n"
+                                "-expected length %1, actual %2")
+                     .arg(expected)
+                     .arg(actual),
+                 {kArithExcept, kStringTruncation});
+}
+
+Error conversionError(const QVariant &value)
+{
+    return Error(QStringLiteral("conversion error from string \"%1\"").arg(value.toString()),
+                 {kConvertError});
+}
+
+Error rangeError()
+{
+    return Error(QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
+                                "-numeric value is out of range"),
+                 {kArithExcept, kNumericOutOfRange});
+}
+
+// Firebird's dates count days from 17 November 1858; QDate counts Julian days.
+constexpr qint64 kDateBase = 2400001;
+
+ISC_DATE encodeDate(const QDate &d) { return ISC_DATE(d.toJulianDay() - kDateBase); }
+QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kDateBase); }
+ISC_TIME encodeTime(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+
+bool isTextVariant(const QVariant &v)
+{
+    const int id = v.metaType().id();
+    return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+}
+
+QDateTime toDateTime(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return v.toDate().startOfDay();
+    default: break;
+    }
+    const QString s = v.toString().trimmed();
+    for (const char *fmt : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy"}) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
+        if (dt.isValid())
+            return dt;
+    }
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    return dt;
+}
+
+QString variantText(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default: return v.toString();
+    }
+}
+
+double toDouble(const QVariant &v)
+{
+    bool ok = false;
+    double d = 0;
+    if (isTextVariant(v))
+        d = variantText(v).trimmed().toDouble(&ok);
+    else
+        d = v.toDouble(&ok);
+    if (!ok)
+        throw conversionError(v);
+    return d;
+}
+
+// A scaled integer for NUMERIC/DECIMAL parameters (scale <= 0).
+qint64 toScaled(const QVariant &v, int scale)
+{
+    if (scale == 0) {
+        const int id = v.metaType().id();
+        if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
+            id == QMetaType::ULongLong || id == QMetaType::Short || id == QMetaType::UShort ||
+            id == QMetaType::Long || id == QMetaType::Char || id == QMetaType::UChar)
+            return v.toLongLong();
+        if (id == QMetaType::Bool)
+            return v.toBool() ? 1 : 0;
+        if (isTextVariant(v)) {
+            bool ok = false;
+            const qint64 n = variantText(v).trimmed().toLongLong(&ok);
+            if (ok)
+                return n;
+        }
+    }
+    const double d = toDouble(v) * std::pow(10.0, -scale);
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+        throw rangeError();
+    return qint64(std::llround(d));
+}
+
+FieldType fieldTypeOf(unsigned type, int subType, int scale)
+{
+    switch (type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return scale < 0 ? FieldType::Numeric : FieldType::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return FieldType::Numeric;
+    case SQL_TEXT:
+    case SQL_VARYING: return FieldType::Text;
+    case SQL_BLOB: return subType == 1 ? FieldType::Memo : FieldType::Blob;
+    case SQL_TYPE_DATE: return FieldType::Date;
+    case SQL_TYPE_TIME: return FieldType::Time;
+    case SQL_TIMESTAMP: return FieldType::DateTime;
+    case SQL_BOOLEAN: return FieldType::Boolean;
+    default: return FieldType::Unknown;
+    }
+}
+
+struct FieldLayout {
+    unsigned type = 0;
+    int subType = 0;
+    unsigned length = 0;
+    int scale = 0;
+    unsigned charset = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+QVector<FieldLayout> layoutOf(IMessageMetadata *meta)
+{
+    QVector<FieldLayout> out;
+    if (!meta)
+        return out;
+    Status st;
+    const unsigned n = meta->getCount(&st);
+    st.check();
+    out.resize(int(n));
+    for (unsigned i = 0; i < n; ++i) {
+        FieldLayout &f = out[int(i)];
+        f.type = meta->getType(&st, i) & ~1u;
+        f.subType = meta->getSubType(&st, i);
+        f.length = meta->getLength(&st, i);
+        f.scale = meta->getScale(&st, i);
+        f.charset = meta->getCharSet(&st, i);
+        f.offset = meta->getOffset(&st, i);
+        f.nullOffset = meta->getNullOffset(&st, i);
+        st.check();
+    }
+    return out;
+}
+
+const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                              isc_tpb_rec_version, isc_tpb_nowait};
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Rewrites ":NAME" to "?" outside literals, quoted identifiers and comments;
+// `positions` receives the upper-case name of every placeholder in order.
+// Inside PSQL (an EXECUTE BLOCK's body, a procedure or trigger being defined)
+// ":NAME" is a variable of the block, not a parameter.
+QString rewriteParameters(const QString &sql, QStringList &positions)
+{
+    const QString head = sql.trimmed().left(40).toUpper().simplified();
+    static const char *const ddl[] = {"CREATE", "ALTER", "RECREATE", "DROP", "DECLARE", "COMMENT", "GRANT", "REVOKE"};
+    for (const char *word : ddl)
+        if (head.startsWith(QLatin1String(word)) &&
+            (head.size() == int(qstrlen(word)) || !isIdentifierChar(head[int(qstrlen(word))])))
+            return sql;
+    const bool block = head.startsWith(QLatin1String("EXECUTE BLOCK"));
+
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    int depth = 0;
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Doubled quotes inside stay part of the literal.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const int end = qMin(j + 1, n);
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isIdentifierChar(sql[i + 1]) &&
+                   !(i > 0 && (isIdentifierChar(sql[i - 1]) || sql[i - 1] == QLatin1Char(':')))) {
+            int j = i + 1;
+            while (j < n && isIdentifierChar(sql[j]))
+                ++j;
+            positions.append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += QLatin1Char('?');
+            i = j;
+        } else if (isIdentifierChar(c)) {
+            int j = i;
+            while (j < n && isIdentifierChar(sql[j]))
+                ++j;
+            if (block && depth == 0 && j - i == 2 && sql.mid(i, 2).toUpper() == QLatin1String("AS")) {
+                out += QStringView(sql).mid(i);  // the block's body
+                break;
+            }
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else {
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                depth = qMax(0, depth - 1);
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QByteArray quadToBytes(const ISC_QUAD &q)
+{
+    return QByteArray(reinterpret_cast<const char *>(&q), int(sizeof q));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Error
+
+Error::Error(const QString &message, QVector<qint64> codes)
+    : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes))
+{
+}
+
+bool Error::isLockConflict() const
+{
+    return hasCode(335544336) || hasCode(335544451) || hasCode(335544878);
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(QObject *parent) : QObject(parent) {}
+
+Database::~Database()
+{
+    try {
+        close();
+    } catch (const Error &e) {
+        qWarning("closing the database failed: %s", qPrintable(e.message()));
+    }
+    for (Transaction *t : std::as_const(m_transactions)) {
+        // Only after a failed close: the handle dies with the attachment.
+        if (t->m_handle)
+            t->m_handle->release();
+        t->m_handle = nullptr;
+        t->m_database = nullptr;
+    }
+    m_transactions.clear();
+    if (m_attachment) {
+        m_attachment->release();
+        m_attachment = nullptr;
+    }
+}
+
+IAttachment *Database::attachment() const
+{
+    if (!m_attachment)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(m_name));
+    return m_attachment;
+}
+
+static QByteArray buildDpb(const QString &user, const QString &password, const QString &dbCharset)
+{
+    Status st;
+    IXpbBuilder *dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    if (!dbCharset.isEmpty())
+        dpb->insertString(&st, isc_dpb_set_db_charset, dbCharset.toUtf8().constData());
+    QByteArray bytes;
+    if (!st.failed())
+        bytes = QByteArray(reinterpret_cast<const char *>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
+    dpb->dispose();
+    st.check();
+    return bytes;
+}
+
+void Database::open()
+{
+    if (m_attachment)
+        return;
+    if (m_name.isEmpty())
+        throw Error(QStringLiteral("Database name is not set"));
+    const QByteArray dpb = buildDpb(m_user, m_password, QString());
+    Status st;
+    IAttachment *att = provider()->attachDatabase(&st, m_name.toUtf8().constData(), unsigned(dpb.size()),
+                                                  reinterpret_cast<const unsigned char *>(dpb.constData()));
+    st.check();
+    m_attachment = att;
+}
+
+void Database::close()
+{
+    if (!m_attachment)
+        return;
+    emit aboutToClose();
+    // Pending work of the connection is kept, as the program always did.
+    for (Transaction *t : std::as_const(m_transactions))
+        t->detachFromDatabase();
+    Status st;
+    m_attachment->detach(&st);
+    if (st.failed()) {
+        // The attachment is unusable either way; drop our reference and report.
+        m_attachment->release();
+        m_attachment = nullptr;
+        st.check();
+    }
+    m_attachment = nullptr;
+}
+
+void Database::createDatabase(const QString &name, const QString &user, const QString &password,
+                              const QString &defaultCharset)
+{
+    const QByteArray dpb = buildDpb(user, password, defaultCharset);
+    Status st;
+    IAttachment *att = provider()->createDatabase(&st, name.toUtf8().constData(), unsigned(dpb.size()),
+                                                  reinterpret_cast<const unsigned char *>(dpb.constData()));
+    st.check();
+    att->detach(&st);
+    if (st.failed()) {
+        att->release();
+        st.check();
+    }
+}
+
+void Database::registerTransaction(Transaction *t)
+{
+    if (!m_transactions.contains(t))
+        m_transactions.append(t);
+}
+
+void Database::unregisterTransaction(Transaction *t)
+{
+    m_transactions.removeAll(t);
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database *database, QObject *parent) : QObject(parent), m_database(database)
+{
+    if (m_database)
+        m_database->registerTransaction(this);
+}
+
+Transaction::~Transaction()
+{
+    // A transaction still running when its owner goes away is committed, like
+    // one still running when the connection closes.
+    if (m_handle) {
+        try {
+            commit();
+        } catch (const Error &e) {
+            qWarning("committing a transaction at its end failed: %s", qPrintable(e.message()));
+            Status st;
+            m_handle->rollback(&st);
+            if (st.failed())
+                m_handle->release();
+            m_handle = nullptr;
+        }
+    }
+    if (m_database)
+        m_database->unregisterTransaction(this);
+}
+
+ITransaction *Transaction::handle()
+{
+    if (!m_handle)
+        start();
+    return m_handle;
+}
+
+void Transaction::start()
+{
+    if (m_handle)
+        return;
+    if (!m_database)
+        throw Error(QStringLiteral("Transaction has no database"));
+    IAttachment *att = m_database->attachment();
+    Status st;
+    ITransaction *tr = att->startTransaction(&st, sizeof kTpb, kTpb);
+    st.check();
+    m_handle = tr;
+}
+
+void Transaction::commit()
+{
+    if (!m_handle)
+        return;
+    Status st;
+    m_handle->commit(&st);
+    st.check();  // on failure the transaction stays active
+    m_handle = nullptr;
+    emit committed();
+}
+
+void Transaction::rollback()
+{
+    if (!m_handle)
+        return;
+    Status st;
+    m_handle->rollback(&st);
+    if (st.failed()) {
+        // A transaction whose rollback failed (lost connection) cannot be used again.
+        m_handle->release();
+        m_handle = nullptr;
+        st.check();
+    }
+    m_handle = nullptr;
+    emit rolledBack();
+}
+
+void Transaction::commitRetaining()
+{
+    ITransaction *tr = handle();
+    Status st;
+    tr->commitRetaining(&st);
+    st.check();
+    emit committed();
+}
+
+void Transaction::rollbackRetaining()
+{
+    ITransaction *tr = handle();
+    Status st;
+    tr->rollbackRetaining(&st);
+    st.check();
+    emit rolledBack();
+}
+
+void Transaction::detachFromDatabase()
+{
+    if (!m_handle)
+        return;
+    Status st;
+    m_handle->commit(&st);
+    if (st.failed()) {
+        m_handle->release();
+        m_handle = nullptr;
+        st.check();
+    }
+    m_handle = nullptr;
+    emit committed();
+}
+
+// ---------------------------------------------------------------- Query
+
+struct Query::Impl {
+    QPointer<Transaction> transaction;
+    IAttachment *attachment = nullptr;
+    IStatement *statement = nullptr;
+    IMessageMetadata *inMeta = nullptr;
+    IMessageMetadata *outMeta = nullptr;
+    IResultSet *cursor = nullptr;
+    unsigned statementType = 0;
+    bool hasCursor = false;
+
+    QStringList names;          // distinct, in order of first use
+    QVector<int> positionName;  // placeholder -> index into names
+    QVector<QVariant> values;   // per distinct name
+
+    QVector<FieldLayout> inFields;
+    QVector<FieldLayout> outFields;
+    std::vector<unsigned char> inBuffer;
+    std::vector<unsigned char> outBuffer;
+    QVector<ColumnInfo> columns;
+    QHash<QString, int> columnByName;
+
+    bool hasRow = false;
+    bool singletonPending = false;  // execute() filled the output once
+    int affected = -1;
+
+    // Cleared when the connection closes: the engine then frees everything
+    // the attachment owned, and our handles may only be released, not used.
+    std::shared_ptr<bool> connected = std::make_shared<bool>(true);
+    QMetaObject::Connection closeWatch;
+
+    ~Impl()
+    {
+        QObject::disconnect(closeWatch);
+        releaseAll();
+    }
+
+    void closeCursor()
+    {
+        if (!cursor)
+            return;
+        if (*connected) {
+            Status st;
+            cursor->close(&st);
+            // A cursor whose transaction has already ended is gone on the
+            // server; only our reference remains to be dropped.
+            if (st.failed())
+                cursor->release();
+        } else {
+            cursor->release();
+        }
+        cursor = nullptr;
+    }
+
+    void releaseAll()
+    {
+        closeCursor();
+        if (inMeta)
+            inMeta->release();
+        if (outMeta)
+            outMeta->release();
+        inMeta = outMeta = nullptr;
+        if (statement) {
+            Status st;
+            if (*connected)
+                statement->free(&st);
+            if (!*connected || st.failed())
+                statement->release();
+            statement = nullptr;
+        }
+    }
+
+    void requireConnection() const
+    {
+        if (!*connected)
+            throw Error(QStringLiteral("The statement's connection has been closed"));
+    }
+
+    void fillInput();
+    void writeParameter(int pos, const QVariant &value);
+    QVariant read(int column) const;
+};
+
+Query::Query(Transaction *transaction, const QString &sql) : m_sql(sql), d(std::make_unique<Impl>())
+{
+    if (!transaction)
+        throw Error(QStringLiteral("Query without a transaction"));
+    d->transaction = transaction;
+    QStringList positions;
+    const QString rewritten = rewriteParameters(sql, positions);
+    for (const QString &name : std::as_const(positions)) {
+        int idx = int(d->names.indexOf(name));
+        if (idx < 0) {
+            idx = int(d->names.size());
+            d->names.append(name);
+        }
+        d->positionName.append(idx);
+    }
+    d->values.resize(d->names.size());
+
+    ITransaction *tr = transaction->handle();
+    d->attachment = transaction->database()->attachment();
+    d->closeWatch = QObject::connect(transaction->database(), &Database::aboutToClose,
+                                     [flag = d->connected] { *flag = false; });
+    const QByteArray text = rewritten.toUtf8();
+    Status st;
+    d->statement = d->attachment->prepare(&st, tr, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
+                                          IStatement::PREPARE_PREFETCH_METADATA);
+    st.check();
+    d->statementType = d->statement->getType(&st);
+    d->hasCursor = d->statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR;
+    d->inMeta = d->statement->getInputMetadata(&st);
+    st.check();
+    d->outMeta = d->statement->getOutputMetadata(&st);
+    st.check();
+
+    d->inFields = layoutOf(d->inMeta);
+    if (d->inFields.size() != d->positionName.size())
+        throw Error(QStringLiteral("Parameter count mismatch in statement: %1").arg(sql));
+    d->inBuffer.assign(d->inMeta ? d->inMeta->getMessageLength(&st) : 0, 0);
+    st.check();
+
+    d->outFields = layoutOf(d->outMeta);
+    const unsigned outLength = d->outMeta ? d->outMeta->getMessageLength(&st) : 0;
+    st.check();
+    d->outBuffer.assign(outLength, 0);
+    for (int i = 0; i < d->outFields.size(); ++i) {
+        const FieldLayout &f = d->outFields[i];
+        ColumnInfo c;
+        c.name = QString::fromUtf8(d->outMeta->getAlias(&st, unsigned(i))).toUpper();
+        c.relation = QString::fromUtf8(d->outMeta->getRelation(&st, unsigned(i)));
+        c.field = QString::fromUtf8(d->outMeta->getField(&st, unsigned(i)));
+        st.check();
+        c.type = fieldTypeOf(f.type, f.subType, f.scale);
+        c.length = int(f.length);
+        c.scale = f.scale;
+        if (!d->columnByName.contains(c.name))
+            d->columnByName.insert(c.name, i);
+        d->columns.append(c);
+    }
+}
+
+Query::~Query() = default;
+
+QStringList Query::parameterNames() const { return d->names; }
+
+bool Query::hasParameter(const QString &name) const { return d->names.contains(name.toUpper()); }
+
+void Query::bindValue(const QString &name, const QVariant &value)
+{
+    const int idx = int(d->names.indexOf(name.toUpper()));
+    if (idx >= 0)
+        d->values[idx] = value;
+}
+
+void Query::clearBindings()
+{
+    for (QVariant &v : d->values)
+        v = QVariant();
+}
+
+void Query::Impl::writeParameter(int pos, const QVariant &value)
+{
+    const FieldLayout &f = inFields[pos];
+    unsigned char *buf = inBuffer.data();
+    auto *nullInd = reinterpret_cast<short *>(buf + f.nullOffset);
+    if (!value.isValid() || value.isNull()) {
+        *nullInd = -1;
+        return;
+    }
+    *nullInd = 0;
+    unsigned char *p = buf + f.offset;
+    switch (f.type) {
+    case SQL_VARYING:
+    case SQL_TEXT: {
+        const QByteArray bytes = variantText(value).toUtf8();
+        if (unsigned(bytes.size()) > f.length) {
+            // Lengths are in bytes of the connection's character set (4 per
+            // character in UTF8), so report characters as Firebird would.
+            const int div = f.charset == 4 ? 4 : 1;
+            throw truncationError(int(f.length) / div, int(variantText(value).size()));
+        }
+        if (f.type == SQL_VARYING) {
+            const ISC_USHORT len = ISC_USHORT(bytes.size());
+            std::memcpy(p, &len, sizeof len);
+            std::memcpy(p + sizeof len, bytes.constData(), size_t(bytes.size()));
+        } else {
+            std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+            std::memset(p + bytes.size(), ' ', f.length - unsigned(bytes.size()));
+        }
+        break;
+    }
+    case SQL_SHORT: {
+        const qint64 n = toScaled(value, f.scale);
+        if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+            throw rangeError();
+        const qint16 v = qint16(n);
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case SQL_LONG: {
+        const qint64 n = toScaled(value, f.scale);
+        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+            throw rangeError();
+        const qint32 v = qint32(n);
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case SQL_INT64: {
+        const qint64 v = toScaled(value, f.scale);
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case SQL_FLOAT: {
+        const float v = float(toDouble(value));
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        const double v = toDouble(value);
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case SQL_TIMESTAMP: {
+        const QDateTime dt = toDateTime(value);
+        if (!dt.isValid())
+            throw conversionError(value);
+        ISC_TIMESTAMP ts;
+        ts.timestamp_date = encodeDate(dt.date());
+        ts.timestamp_time = encodeTime(dt.time());
+        std::memcpy(p, &ts, sizeof ts);
+        break;
+    }
+    case SQL_TYPE_DATE: {
+        const QDate date = value.metaType().id() == QMetaType::QDate ? value.toDate() : toDateTime(value).date();
+        if (!date.isValid())
+            throw conversionError(value);
+        const ISC_DATE v = encodeDate(date);
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        QTime t;
+        if (value.metaType().id() == QMetaType::QTime)
+            t = value.toTime();
+        else if (value.metaType().id() == QMetaType::QDateTime)
+            t = value.toDateTime().time();
+        else
+            t = QTime::fromString(variantText(value).trimmed(), Qt::ISODateWithMs);
+        if (!t.isValid())
+            throw conversionError(value);
+        const ISC_TIME v = encodeTime(t);
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case SQL_BOOLEAN: {
+        bool b = value.toBool();
+        if (isTextVariant(value)) {
+            const QString s = variantText(value).trimmed().toUpper();
+            b = s == QLatin1String("TRUE") || s == QLatin1String("1") || s == QLatin1String("T");
+        }
+        const FB_BOOLEAN v = b ? FB_TRUE : FB_FALSE;
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case SQL_BLOB: {
+        const QByteArray bytes = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
+                                                                              : variantText(value).toUtf8();
+        ISC_QUAD id;
+        Status st;
+        IBlob *blob = attachment->createBlob(&st, transaction->handle(), &id, 0, nullptr);
+        st.check();
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0 && !st.failed()) {
+            const unsigned chunk = unsigned(qMin<qsizetype>(left, 32768));
+            blob->putSegment(&st, chunk, data);
+            data += chunk;
+            left -= chunk;
+        }
+        if (st.failed()) {
+            Status st2;
+            blob->cancel(&st2);
+            if (st2.failed())
+                blob->release();
+            st.check();
+        }
+        blob->close(&st);
+        if (st.failed()) {
+            blob->release();
+            st.check();
+        }
+        std::memcpy(p, &id, sizeof id);
+        break;
+    }
+    case SQL_NULL:
+        break;
+    default:
+        throw Error(QStringLiteral("Unsupported parameter type %1").arg(f.type));
+    }
+}
+
+void Query::Impl::fillInput()
+{
+    std::fill(inBuffer.begin(), inBuffer.end(), 0);
+    for (int pos = 0; pos < positionName.size(); ++pos)
+        writeParameter(pos, values[positionName[pos]]);
+}
+
+void Query::exec()
+{
+    if (!d->transaction)
+        throw Error(QStringLiteral("The query's transaction no longer exists"));
+    d->requireConnection();
+    d->closeCursor();
+    d->hasRow = false;
+    d->singletonPending = false;
+    d->affected = -1;
+    ITransaction *tr = d->transaction->handle();
+    d->fillInput();
+    Status st;
+    void *in = d->inBuffer.empty() ? nullptr : d->inBuffer.data();
+    if (d->hasCursor) {
+        d->cursor = d->statement->openCursor(&st, tr, d->inMeta, in, d->outMeta, 0);
+        st.check();
+    } else {
+        const bool hasOutput = !d->outFields.isEmpty();
+        d->statement->execute(&st, tr, d->inMeta, in, hasOutput ? d->outMeta : nullptr,
+                              hasOutput ? d->outBuffer.data() : nullptr);
+        st.check();
+        d->singletonPending = hasOutput;
+        d->affected = int(d->statement->getAffectedRecords(&st));
+        if (st.failed())
+            d->affected = -1;
+    }
+}
+
+bool Query::next()
+{
+    if (d->singletonPending) {
+        d->singletonPending = false;
+        d->hasRow = true;
+        return true;
+    }
+    if (!d->cursor) {
+        d->hasRow = false;
+        return false;
+    }
+    d->requireConnection();
+    Status st;
+    const int rc = d->cursor->fetchNext(&st, d->outBuffer.data());
+    st.check();
+    if (rc == IStatus::RESULT_OK) {
+        d->hasRow = true;
+        return true;
+    }
+    d->hasRow = false;
+    // The end of the rows: free the server's cursor at once.
+    d->closeCursor();
+    return false;
+}
+
+void Query::close()
+{
+    d->closeCursor();
+    d->hasRow = false;
+    d->singletonPending = false;
+}
+
+int Query::columnCount() const { return int(d->columns.size()); }
+
+const QVector<ColumnInfo> &Query::columns() const { return d->columns; }
+
+int Query::columnIndex(const QString &name) const { return d->columnByName.value(name.toUpper(), -1); }
+
+QVariant Query::Impl::read(int column) const
+{
+    if (!hasRow || column < 0 || column >= outFields.size())
+        return QVariant();
+    const FieldLayout &f = outFields[column];
+    const unsigned char *buf = outBuffer.data();
+    short ind;
+    std::memcpy(&ind, buf + f.nullOffset, sizeof ind);
+    if (ind)
+        return QVariant();
+    const unsigned char *p = buf + f.offset;
+    auto scaled = [&f](qint64 n) -> QVariant {
+        if (f.scale == 0)
+            return QVariant(qlonglong(n));
+        return QVariant(double(n) / std::pow(10.0, -f.scale));
+    };
+    switch (f.type) {
+    case SQL_VARYING: {
+        ISC_USHORT len;
+        std::memcpy(&len, p, sizeof len);
+        return QString::fromUtf8(reinterpret_cast<const char *>(p + sizeof len), len);
+    }
+    case SQL_TEXT: {
+        int len = int(f.length);
+        while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0))
+            --len;
+        return QString::fromUtf8(reinterpret_cast<const char *>(p), len);
+    }
+    case SQL_SHORT: {
+        qint16 v;
+        std::memcpy(&v, p, sizeof v);
+        return scaled(v);
+    }
+    case SQL_LONG: {
+        qint32 v;
+        std::memcpy(&v, p, sizeof v);
+        return scaled(v);
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return scaled(v);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        return double(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE v;
+        std::memcpy(&v, p, sizeof v);
+        return decodeDate(v);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME v;
+        std::memcpy(&v, p, sizeof v);
+        return decodeTime(v);
+    }
+    case SQL_BOOLEAN:
+        return bool(*p);
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        const QByteArray bytes = Query::readBlob(transaction, quadToBytes(id));
+        if (f.subType == 1)
+            return QString::fromUtf8(bytes);
+        return bytes;
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Query::value(int column) const { return d->read(column); }
+
+QVariant Query::value(const QString &name) const { return d->read(columnIndex(name)); }
+
+QByteArray Query::blobId(int column) const
+{
+    if (!d->hasRow || column < 0 || column >= d->outFields.size())
+        return QByteArray();
+    const FieldLayout &f = d->outFields[column];
+    if (f.type != SQL_BLOB)
+        return QByteArray();
+    short ind;
+    std::memcpy(&ind, d->outBuffer.data() + f.nullOffset, sizeof ind);
+    if (ind)
+        return QByteArray();
+    ISC_QUAD id;
+    std::memcpy(&id, d->outBuffer.data() + f.offset, sizeof id);
+    return quadToBytes(id);
+}
+
+int Query::rowsAffected() const { return d->affected; }
+
+QByteArray Query::readBlob(Transaction *transaction, const QByteArray &blobId)
+{
+    if (blobId.size() != int(sizeof(ISC_QUAD)))
+        return QByteArray();
+    if (!transaction)
+        throw Error(QStringLiteral("Blob read without a transaction"));
+    ISC_QUAD id;
+    std::memcpy(&id, blobId.constData(), sizeof id);
+    ITransaction *tr = transaction->handle();
+    IAttachment *att = transaction->database()->attachment();
+    Status st;
+    IBlob *blob = att->openBlob(&st, tr, &id, 0, nullptr);
+    st.check();
+    QByteArray out;
+    char chunk[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(&st, sizeof chunk, chunk, &got);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT) {
+            out.append(chunk, qsizetype(got));
+            continue;
+        }
+        break;  // RESULT_NO_DATA at the end, RESULT_ERROR with the status set
+    }
+    if (st.failed()) {
+        Status st2;
+        blob->close(&st2);
+        if (st2.failed())
+            blob->release();
+        st.check();
+    }
+    blob->close(&st);
+    if (st.failed()) {
+        blob->release();
+        st.check();
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- helpers
+
+qint64 nextGeneratorValue(Transaction *transaction, const QString &generator)
+{
+    QString name = generator.trimmed();
+    bool simple = !name.isEmpty() && name[0].isLetter();
+    for (QChar c : std::as_const(name))
+        simple = simple && c.unicode() < 128 && isIdentifierChar(c);
+    // Generator names come from the program's own configuration; quote any
+    // other form so the text can never become more than a name.
+    const QString ident = simple ? name.toUpper() : QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    Query q(transaction, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(ident));
+    q.exec();
+    if (!q.next())
+        throw Error(QStringLiteral("Generator %1 returned no value").arg(generator));
+    return q.value(0).toLongLong();
+}
+
+void execute(Transaction *transaction, const QString &sql, const QVariantMap &params)
+{
+    Query q(transaction, sql);
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        q.bindValue(it.key(), it.value());
+    q.exec();
+    q.close();
+}
+
+}  // namespace db

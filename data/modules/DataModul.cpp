@@ -1,0 +1,183 @@
+#include "data/modules/DataModul.h"
+
+#include "data/modules/Statements.h"
+
+TFrm_DataModule *Frm_DataModule = nullptr;
+
+namespace {
+
+using modules::TableDef;
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList result;
+    for (const char *n : list)
+        result << QString::fromLatin1(n);
+    return result;
+}
+
+const TableDef ziyaretci{
+    QStringLiteral("ZIYARETCI"),
+    names({"ID", "ADI_SOYADI", "KIMLIK_BELGE_TURU", "KIMLIK_NO", "FIRMA_ADI", "PERSONEL_ID", "DEPARTMAN_ID",
+           "ZIYARETCI_KART_ID", "GIRIS", "CIKIS", "ZIYARETCI_SAYISI", "ZIYARETCI_KARTI_TESLIMI", "ACIKLAMA",
+           "ZIYARET_SEBEBI", "ARAC_MARKA", "ARAC_PLAKA", "SAAT", "DAKIKA", "SURE", "GIRIS_CIKIS", "RESIM_YOLU",
+           "RESIM", "TEL"})};
+const TableDef arac{
+    QStringLiteral("ARAC"),
+    names({"ID", "ARAC_PLAKA", "ARAC_MARKA", "SOFOR_ADI_SOYADI", "TASIMA_SIRKETI", "EVRAK_NO", "YUK_TURU",
+           "ZIYARETCI_KART_ID", "ACIKLAMA", "GIRIS", "CIKIS", "ZIYARETCI_KARTI_TESLIMI", "SAAT", "DAKIKA", "SURE",
+           "GIRIS_CIKIS", "RESIM_YOLU", "RESIM", "TEL"})};
+const TableDef pdks{
+    QStringLiteral("PDKS"),
+    names({"ID", "PERSONEL_ID", "GIRIS", "CIKIS", "ACIKLAMA", "SAAT", "DAKIKA", "SURE", "GIRIS_CIKIS"})};
+const TableDef ziyaretciKarti{QStringLiteral("ZIYARETCI_KARTI"),
+                              names({"ID", "KART_NO", "KART_DURUM", "AKTIF_PASIF"})};
+const TableDef ziyaretciArsiv{
+    QStringLiteral("ZIYARETCI_ARSIV"),
+    names({"ID", "ADI_SOYADI", "KIMLIK_BELGE_TURU", "KIMLIK_NO", "FIRMA_ADI", "KARA_LISTE", "TEL"})};
+const TableDef aracArsiv{
+    QStringLiteral("ARAC_ARSIV"),
+    names({"ID", "ARAC_PLAKA", "ARAC_MARKA", "SOFOR_ADI_SOYADI", "TASIMA_SIRKETI", "KARA_LISTE", "TEL"})};
+const TableDef departman{QStringLiteral("DEPARTMAN"), names({"ID", "DEPARTMAN_ADI"})};
+const TableDef personel{QStringLiteral("PERSONEL"),
+                        names({"ID", "PERSONEL_ADI", "UNVANI", "CINSIYET", "DEPARTMAN_ID", "KAT", "ODA", "DAHILI",
+                               "AKTIF_PASIF", "SICIL_NO"})};
+
+const QStringList ziyaretciSelect{
+    QStringLiteral("select departman.departman_adi, personel.personel_adi,"),
+    QStringLiteral("ziyaretci_karti.kart_no, "),
+    QStringLiteral("ziyaretci.*"),
+    QStringLiteral("from ziyaretci"),
+    QStringLiteral("   left outer join departman on (ziyaretci.departman_id = departman.id)"),
+    QStringLiteral("   left outer join personel on (ziyaretci.personel_id = personel.id)"),
+    QStringLiteral("   left outer join ziyaretci_karti on (ziyaretci.ziyaretci_kart_id = ziyaretci_karti.id)"),
+};
+
+const QStringList aracSelect{
+    QStringLiteral("select ziyaretci_karti.kart_no, "),
+    QStringLiteral("arac.*"),
+    QStringLiteral("from arac"),
+    QStringLiteral("   left outer join ziyaretci_karti on (arac.ziyaretci_kart_id = ziyaretci_karti.id)"),
+};
+
+const QStringList pdksSelect{
+    QStringLiteral("select "),
+    QStringLiteral("    pdks.*,"),
+    QStringLiteral("    personel.sicil_no,  "),
+    QStringLiteral("    personel.personel_adi,"),
+    QStringLiteral("    personel.unvani"),
+    QStringLiteral("from pdks"),
+    QStringLiteral("   left outer join personel on (pdks.personel_id = personel.id)"),
+};
+const QString pdksOrder = QStringLiteral("ORDER BY personel.personel_adi ");
+
+const QString sureFormat = QStringLiteral(",0.00 Saat");
+
+}  // namespace
+
+TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("Frm_DataModule"));
+
+    Database = new db::Database(this);
+    Database->setObjectName(QStringLiteral("Database"));
+    Database->setUserName(QStringLiteral("SYSDBA"));
+    Database->setPassword(QStringLiteral("quoxbrine"));
+
+    Transaction = new db::Transaction(Database, this);
+    Transaction->setObjectName(QStringLiteral("Transaction"));
+    Transaction1 = new db::Transaction(Database, this);
+    Transaction1->setObjectName(QStringLiteral("Transaction1"));
+
+    auto make = [this](const char *name, db::Transaction *t, db::DataSource *&source) {
+        const QString n = QString::fromLatin1(name);
+        auto *ds = new db::Dataset(n, t, this);
+        source = new db::DataSource(QStringLiteral("Ds_") + n.mid(4), ds, this);
+        return ds;
+    };
+    auto editable = [](db::Dataset *ds, const TableDef &table, const char *generator) {
+        ds->setUpdateTable(table.table, table.key, QString::fromLatin1(generator));
+    };
+
+    // --- visits
+    Tbl_Ziyaretci_Giris = make("Tbl_Ziyaretci_Giris", Transaction, Ds_Ziyaretci_Giris);
+    modules::configure(Tbl_Ziyaretci_Giris, ziyaretci, ziyaretciSelect, QStringLiteral("WHERE GIRIS_CIKIS=1"));
+    editable(Tbl_Ziyaretci_Giris, ziyaretci, "GEN_ZIYARETCI_ID");
+
+    Tbl_Ziyaretci_Cikis = make("Tbl_Ziyaretci_Cikis", Transaction, Ds_Ziyaretci_Cikis);
+    modules::configure(Tbl_Ziyaretci_Cikis, ziyaretci, ziyaretciSelect, QStringLiteral("where giris_cikis=2"));
+
+    // --- the staff visits chain: departments -> staff -> visits
+    Tbl_Departman_Liste = make("Tbl_Departman_Liste", Transaction, Ds_Departman_Liste);
+    modules::configure(Tbl_Departman_Liste, departman, {QStringLiteral("select * from departman")});
+
+    Tbl_Personel_Liste = make("Tbl_Personel_Liste", Transaction, Ds_Personel_Liste);
+    modules::configure(Tbl_Personel_Liste, personel, {QStringLiteral("select * from personel")},
+                       QStringLiteral("WHERE departman_id=:ID"));
+    Tbl_Personel_Liste->setMaster(Tbl_Departman_Liste);
+
+    Tbl_ZC_Liste = make("Tbl_ZC_Liste", Transaction, Ds_ZC_Liste);
+    modules::configure(Tbl_ZC_Liste, ziyaretci, ziyaretciSelect, QStringLiteral("where personel_id=:ID"));
+    Tbl_ZC_Liste->setMaster(Tbl_Personel_Liste);
+
+    // --- vehicles
+    Tbl_Arac_Giris = make("Tbl_Arac_Giris", Transaction, Ds_Arac_Giris);
+    modules::configure(Tbl_Arac_Giris, arac, aracSelect, QStringLiteral("WHERE GIRIS_CIKIS=1"));
+    editable(Tbl_Arac_Giris, arac, "GEN_ARAC_ID");
+
+    Tbl_Arac_Cikis = make("Tbl_Arac_Cikis", Transaction, Ds_Arac_Cikis);
+    modules::configure(Tbl_Arac_Cikis, arac, aracSelect, QStringLiteral("WHERE GIRIS_CIKIS=2"));
+
+    // --- attendance
+    Tbl_Pdks_Giris = make("Tbl_Pdks_Giris", Transaction, Ds_Pdks_Giris);
+    modules::configure(Tbl_Pdks_Giris, pdks, pdksSelect, QStringLiteral("WHERE PDKS.GIRIS_CIKIS=1"), pdksOrder);
+    editable(Tbl_Pdks_Giris, pdks, "GEN_PDKS_ID");
+
+    Tbl_Pdks_Cikis = make("Tbl_Pdks_Cikis", Transaction, Ds_Pdks_Cikis);
+    modules::configure(Tbl_Pdks_Cikis, pdks, pdksSelect, QStringLiteral("WHERE PDKS.GIRIS_CIKIS=2"), pdksOrder);
+
+    // --- card choice of the entry forms; refreshed without the choice condition
+    Tbl_ZK_Liste = make("Tbl_ZK_Liste", Transaction, Ds_ZK_Liste);
+    modules::configure(Tbl_ZK_Liste, ziyaretciKarti, {QStringLiteral("select * from Ziyaretci_Karti")});
+    Tbl_ZK_Liste->setSelectSql(modules::joinLines(
+        {QStringLiteral("select * from Ziyaretci_Karti"), QStringLiteral("where (kart_durum=0) and (aktif_pasif=1)")}));
+
+    // --- definitions
+    Tbl_Departman = make("Tbl_Departman", Transaction1, Ds_Departman);
+    modules::configure(Tbl_Departman, departman, {QStringLiteral("select * from departman")});
+    editable(Tbl_Departman, departman, "GEN_DEPARTMAN_ID");
+
+    Tbl_Personel = make("Tbl_Personel", Transaction1, Ds_Personel);
+    modules::configure(Tbl_Personel, personel, {QStringLiteral("select * from personel")});
+    editable(Tbl_Personel, personel, "GEN_PERSONEL_ID");
+
+    Tbl_Ziyaretci_Karti = make("Tbl_Ziyaretci_Karti", Transaction1, Ds_Ziyaretci_Karti);
+    modules::configure(Tbl_Ziyaretci_Karti, ziyaretciKarti, {QStringLiteral("select * from Ziyaretci_Karti")});
+    editable(Tbl_Ziyaretci_Karti, ziyaretciKarti, "GEN_ZIYARETCI_KARTI_ID");
+
+    Tbl_Ziyaretci_Arsiv = make("Tbl_Ziyaretci_Arsiv", Transaction1, Ds_Ziyaretci_Arsiv);
+    modules::configure(Tbl_Ziyaretci_Arsiv, ziyaretciArsiv, {QStringLiteral("select * from Ziyaretci_Arsiv")});
+    editable(Tbl_Ziyaretci_Arsiv, ziyaretciArsiv, "GEN_ZIYARETCI_ARSIV_ID");
+
+    Tbl_Arac_Arsiv = make("Tbl_Arac_Arsiv", Transaction1, Ds_Arac_Arsiv);
+    modules::configure(Tbl_Arac_Arsiv, aracArsiv, {QStringLiteral("select * from Arac_Arsiv")});
+    editable(Tbl_Arac_Arsiv, aracArsiv, "GEN_ARAC_ARSIV_ID");
+
+    // --- reports
+    Tbl_Rapor_Ust = make("Tbl_Rapor_Ust", Transaction, Ds_Rapor_Ust);
+    Tbl_Rapor_Alt = make("Tbl_Rapor_Alt", Transaction, Ds_Rapor_Alt);
+    Tbl_Rapor_Alt->setMaster(Tbl_Rapor_Ust);
+
+    for (db::Dataset *ds : {Tbl_Ziyaretci_Giris, Tbl_Ziyaretci_Cikis, Tbl_ZC_Liste, Tbl_Arac_Giris, Tbl_Arac_Cikis,
+                            Tbl_Pdks_Giris, Tbl_Pdks_Cikis})
+        ds->setDisplayFormat(QStringLiteral("SURE"), sureFormat);
+
+    Frm_DataModule = this;
+}
+
+TFrm_DataModule::~TFrm_DataModule()
+{
+    modules::releaseConnection(this, Database);
+    if (Frm_DataModule == this)
+        Frm_DataModule = nullptr;
+}

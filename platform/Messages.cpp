@@ -1,0 +1,196 @@
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTranslator>
+
+namespace ui {
+
+namespace {
+
+QString g_applicationTitle;
+WidgetPrompter g_widgetPrompter;
+Prompter *g_prompter = nullptr;
+
+QMessageBox::Icon toQtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget *dialogParent(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &defaultSuffix,
+                      const QString &filter)
+{
+    QFileDialog dialog(dialogParent(parent));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(qtFileFilter(filter));
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QString name = dialog.selectedFiles().value(0);
+    // Native dialogs may hand back the typed name without the suffix.
+    if (mode == QFileDialog::AcceptSave && !name.isEmpty() && !defaultSuffix.isEmpty()
+        && QFileInfo(name).suffix().isEmpty())
+        name += u'.' + defaultSuffix;
+    return name;
+}
+
+}  // namespace
+
+QString applicationTitle()
+{
+    return g_applicationTitle.isEmpty() ? QCoreApplication::applicationName() : g_applicationTitle;
+}
+
+void setApplicationTitle(const QString &title)
+{
+    g_applicationTitle = title;
+}
+
+Answer WidgetPrompter::message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+                               Buttons buttons)
+{
+    QMessageBox box(dialogParent(parent));
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(toQtIcon(icon));
+    // The button texts are set here, not left to Qt's translation, so that
+    // they read "Evet", "Hayır", "Tamam" even where qtbase_tr.qm is missing.
+    if (buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
+    const int result = box.exec();
+    switch (result) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Ok: return Answer::Ok;
+    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+}
+
+QString WidgetPrompter::saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter)
+{
+    return runFileDialog(parent, QFileDialog::AcceptSave, defaultSuffix, filter);
+}
+
+QString WidgetPrompter::openFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter)
+{
+    return runFileDialog(parent, QFileDialog::AcceptOpen, defaultSuffix, filter);
+}
+
+Prompter &prompter()
+{
+    return g_prompter ? *g_prompter : g_widgetPrompter;
+}
+
+void setPrompter(Prompter *p)
+{
+    g_prompter = p;
+}
+
+Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon, Buttons buttons)
+{
+    return prompter().message(parent, text, caption, icon, buttons);
+}
+
+bool ask(QWidget *parent, const QString &text, const QString &caption, Icon icon)
+{
+    return message(parent, text, caption, icon, Buttons::YesNo) == Answer::Yes;
+}
+
+void showError(const QString &message)
+{
+    prompter().message(nullptr, message, applicationTitle(), Icon::Error, Buttons::Ok);
+}
+
+void showError(const std::exception &error)
+{
+    // Errors of this program carry UTF-8 text (db::Error passes Firebird's
+    // message on that way).
+    showError(QString::fromUtf8(error.what()));
+}
+
+bool guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception &error) {
+        showError(error);
+    } catch (...) {
+        showError(QStringLiteral("Bilinmeyen hata"));
+    }
+    return false;
+}
+
+QString qtFileFilter(const QString &delphiFilter)
+{
+    const QStringList parts = delphiFilter.split(u'|');
+    QStringList filters;
+    for (int i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        if (i + 1 >= parts.size()) {
+            if (!description.isEmpty())
+                filters << description;
+            break;
+        }
+        // Delphi separates patterns with ";", Qt with blanks.
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            p = p.trimmed();
+        const QString patternText = patterns.join(u' ');
+        static const QRegularExpression trailing(QStringLiteral("\\(([^()]*)\\)$"));
+        const QRegularExpressionMatch m = trailing.match(description);
+        if (m.hasMatch() && m.captured(1).split(QRegularExpression(QStringLiteral("[; ]+")), Qt::SkipEmptyParts)
+                                .join(u' ') == patternText)
+            filters << description.left(m.capturedStart()) + u'(' + patternText + u')';
+        else if (description.isEmpty())
+            filters << patternText;
+        else
+            filters << description + QStringLiteral(" (") + patternText + u')';
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+bool installTurkishTranslations(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace ui

@@ -1,0 +1,86 @@
+#include "staff/Personel_Karti.h"
+
+#include "data/modules/DataModul.h"
+#include "platform/Messages.h"
+#include "reports/cariexcel/cariexcel.h"
+#include "widgets/grid/DataGrid.h"
+
+#include <QPushButton>
+
+TFrm_Personel *Frm_Personel = nullptr;
+
+namespace {
+
+widgets::DefinitionWindowSpec personelSpec()
+{
+    using widgets::GridColumn;
+    TFrm_DataModule *dm = Frm_DataModule;
+    widgets::DefinitionWindowSpec spec;
+    spec.formName = QStringLiteral("Frm_Personel");
+    spec.caption = QStringLiteral("Personel Tanımları");
+    spec.clientSize = QSize(897, 450);
+    spec.buttonPanelHeight = 42;
+    spec.dataset = dm->Tbl_Personel;
+    // Both are open while the window exists: the department look-up needs its list.
+    spec.openedAtCreation = {dm->Tbl_Departman, dm->Tbl_Personel};
+    spec.columns = {
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
+            .hidden()
+            .notFilterable()
+            .sorted(widgets::SortOrder::Ascending),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column10"), QStringLiteral("Sicil No"),
+                         QStringLiteral("SICIL_NO"), 110),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column9"), QStringLiteral("Adı Soyadı"),
+                         QStringLiteral("PERSONEL_ADI"), 183),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column1"), QStringLiteral("Ünvanı"),
+                         QStringLiteral("UNVANI"), 130),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column2"), QStringLiteral("Cinsiyet"),
+                         QStringLiteral("CINSIYET"), 79)
+            .withPickList({QStringLiteral("ERKEK"), QStringLiteral("BAYAN")}),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column4"), QStringLiteral("Departman"),
+                         QStringLiteral("DEPARTMAN_ID"), 104)
+            .withLookup(dm->Tbl_Departman, QStringLiteral("DEPARTMAN_ADI")),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column5"), QStringLiteral("Kat"), QStringLiteral("KAT"), 85),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column6"), QStringLiteral("Oda"), QStringLiteral("ODA"), 71),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column7"), QStringLiteral("Dahili"),
+                         QStringLiteral("DAHILI"), 74),
+        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column8"), QStringLiteral("Aktif/Pasif"),
+                         QStringLiteral("AKTIF_PASIF"), 74)
+            .withValues({{1, QStringLiteral("AKTİF")}, {0, QStringLiteral("PASİF")}}),
+    };
+    spec.addCaption = QStringLiteral("Personel &Ekle");
+    spec.deleteCaption = QStringLiteral("Personel &Sil");
+    spec.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column10");
+    spec.filterRow = true;
+    spec.filterRowPrompt = QStringLiteral("Filtreleme ve arama için burayı tıklayın");
+    spec.clearFilterOnExit = true;
+    spec.refreshOnClose = false;
+    spec.closedWithoutRefresh = {dm->Tbl_Departman, dm->Tbl_Personel};
+    return spec;
+}
+
+}  // namespace
+
+void ShowPersonelForm()
+{
+    widgets::showModalForm(Frm_Personel);
+}
+
+TFrm_Personel::TFrm_Personel(QWidget *parent) : widgets::DefinitionWindow(personelSpec(), parent)
+{
+    cxButton5 = addExtraButton(QStringLiteral("cxButton5"), QStringLiteral("Excel'den Aktar"));
+    connect(cxButton5, &QPushButton::clicked, this, [this] { ui::guarded([this] { cxButton5Click(); }); });
+}
+
+TFrm_Personel::~TFrm_Personel()
+{
+    if (Frm_Personel == this)
+        Frm_Personel = nullptr;
+}
+
+void TFrm_Personel::cxButton5Click()
+{
+    // The import commits Transaction1 and refreshes Tbl_Personel itself.
+    cxGrid1->commitEditor();
+    ShowCariExcelForm();
+}

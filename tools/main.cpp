@@ -1,0 +1,77 @@
+// ziyaretci-kurulum --target DIR [--db-folder DIR] [--firma CODE [--unvan TITLE]]
+//                   [--kullanici NAME --sifre PASS] [--demo]
+
+#include "tools/Kurulum.h"
+#include "data/fb/Firebird.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ziyaretci-kurulum"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Ziyaretçi Takip kurulumu: ayar dosyası, firma kataloğu (FIRMA.FDB), boş şablon "
+        "(Bos_Data/DATA.FDB); isteğe bağlı ilk firma, ilk kullanıcı ve örnek veriler."));
+    parser.addHelpOption();
+    const QCommandLineOption targetOpt(QStringLiteral("target"), QStringLiteral("Programın klasörü (Ayarlar/ buraya)."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption dbOpt(QStringLiteral("db-folder"),
+                                   QStringLiteral("Veritabanı klasörü (varsayılan DIR/Veritabani)."),
+                                   QStringLiteral("DIR"));
+    const QCommandLineOption firmaOpt(QStringLiteral("firma"), QStringLiteral("İlk firmanın kodu."),
+                                      QStringLiteral("CODE"));
+    const QCommandLineOption unvanOpt(QStringLiteral("unvan"), QStringLiteral("İlk firmanın ünvanı."),
+                                      QStringLiteral("TITLE"));
+    const QCommandLineOption userOpt(QStringLiteral("kullanici"), QStringLiteral("İlk kullanıcının adı."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption passOpt(QStringLiteral("sifre"), QStringLiteral("İlk kullanıcının şifresi."),
+                                     QStringLiteral("PASS"));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"),
+                                     QStringLiteral("İlk firmanın veritabanına örnek veriler ekler."));
+    parser.addOptions({targetOpt, dbOpt, firmaOpt, unvanOpt, userOpt, passOpt, demoOpt});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    auto fail = [&err](const QString &text) {
+        err << "ziyaretci-kurulum: " << text << Qt::endl;
+        return 1;
+    };
+
+    kurulum::Options o;
+    o.target = parser.value(targetOpt);
+    if (o.target.isEmpty())
+        return fail(QStringLiteral("--target DIR gerekli."));
+    o.target = QDir(o.target).absolutePath();
+    o.dbFolder = parser.isSet(dbOpt) ? QDir(parser.value(dbOpt)).absolutePath()
+                                     : QDir(o.target).filePath(QStringLiteral("Veritabani"));
+    o.firma = parser.value(firmaOpt);
+    o.unvan = parser.value(unvanOpt);
+    o.kullanici = parser.value(userOpt);
+    o.sifre = parser.value(passOpt);
+    o.demo = parser.isSet(demoOpt);
+    if (o.kullanici.isEmpty() != o.sifre.isEmpty())
+        return fail(QStringLiteral("--kullanici ve --sifre birlikte verilmeli."));
+    if (o.demo && o.firma.isEmpty())
+        return fail(QStringLiteral("--demo örnek verileri ilk firmaya yazar: --firma CODE de verilmeli."));
+    if (parser.isSet(unvanOpt) && o.firma.isEmpty())
+        return fail(QStringLiteral("--unvan yalnız --firma ile verilebilir."));
+
+    try {
+        o.schemaDir = kurulum::findSchemaDir(QCoreApplication::applicationDirPath());
+        const QStringList made = kurulum::install(o);
+        for (const QString &line : made)
+            out << line << Qt::endl;
+    } catch (const kurulum::Failure &e) {
+        return fail(e.text());
+    } catch (const db::Error &e) {
+        return fail(e.message());
+    }
+    return 0;
+}

@@ -1,0 +1,216 @@
+#include "widgets/forms/DefinitionWindow.h"
+
+#include "data/dataset/Dataset.h"
+#include "platform/Messages.h"
+#include "widgets/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace widgets {
+
+QWidget *modalParent()
+{
+    if (QWidget *active = QApplication::activeModalWidget())
+        return active;
+    return QApplication::activeWindow();
+}
+
+DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *parent)
+    : QDialog(parent ? parent : modalParent()), m_spec(spec)
+{
+    setObjectName(spec.formName);
+    setWindowTitle(spec.caption);
+    // No caption-bar buttons: the window ends only through "&Tamam" or "İ&ptal".
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    cxGrid1 = new DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setMode(DataGrid::Mode::Definition);
+    cxGrid1->setHeaderHeight(23);
+    cxGrid1->setColumns(spec.columns);
+    cxGrid1->setFilterRowVisible(spec.filterRow, spec.filterRowPrompt);
+    cxGrid1->setDataset(spec.dataset);
+    auto *gridBox = new QVBoxLayout;
+    gridBox->setContentsMargins(5, 5, 5, 5);
+    gridBox->addWidget(cxGrid1);
+    root->addLayout(gridBox, 1);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(spec.buttonPanelHeight);
+    auto *buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(5, 6, 5, 6);
+    auto makeButton = [this](const QString &name, const QString &caption) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        // Enter and Esc are bound to no button.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    };
+    cxButton3 = makeButton(QStringLiteral("cxButton3"), spec.addCaption);
+    cxButton4 = makeButton(QStringLiteral("cxButton4"), spec.deleteCaption);
+    cxButton1 = makeButton(QStringLiteral("cxButton1"), QStringLiteral("&Tamam"));
+    cxButton2 = makeButton(QStringLiteral("cxButton2"), QStringLiteral("İ&ptal"));
+    buttons->addWidget(cxButton3);
+    buttons->addWidget(cxButton4);
+    m_extraButtons = new QHBoxLayout;
+    buttons->addLayout(m_extraButtons);
+    buttons->addStretch(1);
+    buttons->addWidget(cxButton1);
+    buttons->addWidget(cxButton2);
+    root->addWidget(panel);
+
+    connect(cxButton3, &QPushButton::clicked, this, [this] { runGuarded(&DefinitionWindow::cxButton3Click); });
+    connect(cxButton4, &QPushButton::clicked, this, [this] { runGuarded(&DefinitionWindow::cxButton4Click); });
+    connect(cxButton1, &QPushButton::clicked, this, [this] { runGuarded(&DefinitionWindow::cxButton1Click); });
+    connect(cxButton2, &QPushButton::clicked, this, [this] { runGuarded(&DefinitionWindow::cxButton2Click); });
+
+    setFixedSize(spec.clientSize);
+
+    for (db::Dataset *dataset : spec.openedAtCreation)
+        dataset->open();
+}
+
+DefinitionWindow::~DefinitionWindow() = default;
+
+db::Transaction *DefinitionWindow::transaction() const
+{
+    return m_spec.dataset->transaction();
+}
+
+QPushButton *DefinitionWindow::addExtraButton(const QString &objectName, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    m_extraButtons->addWidget(button);
+    return button;
+}
+
+void DefinitionWindow::runGuarded(void (DefinitionWindow::*handler)())
+{
+    ui::guarded([&] { (this->*handler)(); });
+}
+
+void DefinitionWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    ui::guarded([this] { FormShow(); });
+    cxGrid1->view()->setFocus();
+}
+
+void DefinitionWindow::FormShow()
+{
+    m_spec.dataset->open();
+}
+
+void DefinitionWindow::cxButton3Click()
+{
+    db::Dataset *data = m_spec.dataset;
+    rowsAddedOrDeleted();
+    cxGrid1->commitEditor();
+    data->last();      // moving posts a pending edit first
+    data->append();    // the generator gives the key now
+    data->post();      // an empty row, uncommitted
+    cxGrid1->focusCell(data->currentRow(), m_spec.addFocusColumn);
+    cxGrid1->view()->setFocus();
+}
+
+void DefinitionWindow::cxButton4Click()
+{
+    db::Dataset *data = m_spec.dataset;
+    if (data->recordCount() == 0) {
+        ui::message(this, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Uyarı"),
+                    ui::Icon::Warning, ui::Buttons::Ok);
+        return;
+    }
+    if (!ui::ask(this, QStringLiteral("Bu kaydı silmek istiyor musunuz?"), QStringLiteral("Dikkat"),
+                 ui::Icon::Warning))
+        return;
+    rowsAddedOrDeleted();
+    data->deleteRecord();
+}
+
+void DefinitionWindow::cxButton1Click()
+{
+    cxGrid1->commitEditor();
+    m_spec.dataset->apply();
+    transaction()->commitRetaining();
+    if (m_spec.clearFilterOnExit)
+        cxGrid1->clearFilter();
+    closeWindow();
+}
+
+void DefinitionWindow::cxButton2Click()
+{
+    m_spec.dataset->cancel();
+    transaction()->rollbackRetaining();
+    if (m_spec.clearFilterOnExit)
+        cxGrid1->clearFilter();
+    closeWindow();
+}
+
+void DefinitionWindow::FormClose()
+{
+    if (m_spec.refreshOnClose) {
+        m_spec.dataset->refresh();
+        m_spec.dataset->close();
+    }
+    for (db::Dataset *dataset : m_spec.closedWithoutRefresh)
+        dataset->close();
+}
+
+void DefinitionWindow::closeWindow()
+{
+    m_closeAllowed = true;
+    close();
+}
+
+void DefinitionWindow::done(int result)
+{
+    // Only the window's own buttons end it (not Alt+F4 or the window manager),
+    // so no posted change is left without "&Tamam" or "İ&ptal".
+    if (!m_closeAllowed)
+        return;
+    if (!m_closing) {
+        m_closing = true;
+        // A failing close still closes: a window without a close box must
+        // never trap the operator; the error has been shown.
+        ui::guarded([this] { FormClose(); });
+    }
+    QDialog::done(result);
+}
+
+void DefinitionWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+}  // namespace widgets

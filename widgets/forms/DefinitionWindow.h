@@ -1,0 +1,107 @@
+#pragma once
+// The definition windows: a modal grid window over one small table of the
+// company database. Every added, changed or deleted row is written at once
+// inside the dataset's transaction; "&Tamam" commits it retaining, "İ&ptal"
+// rolls it back retaining. Members state only what sets them apart.
+
+#include "data/dataset/Dataset.h"
+#include "widgets/grid/GridColumn.h"
+
+#include <QDialog>
+#include <QSize>
+#include <QVector>
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace db {
+class Dataset;
+class Transaction;
+}
+
+namespace widgets {
+
+class DataGrid;
+
+struct DefinitionWindowSpec {
+    QString formName;             // "Frm_Departman"
+    QString caption;              // "DepartmanTanımları"
+    QSize clientSize;             // client area in pixels
+    int buttonPanelHeight = 41;
+    db::Dataset *dataset = nullptr;             // the table edited
+    QVector<db::Dataset *> openedAtCreation;    // opened when the window is created, in order
+    QVector<GridColumn> columns;
+    QString addCaption;           // "Departman &Ekle"
+    QString deleteCaption;        // "Departman &Sil"
+    QString addFocusColumn;       // the cell focused by Add (column objectName or field)
+    bool filterRow = false;
+    QString filterRowPrompt;
+    bool clearFilterOnExit = false;   // "&Tamam" and "İ&ptal" clear the grid's filter
+    // On close: refresh (posting a pending cell edit) and close the edited
+    // dataset; or close these datasets without refreshing them.
+    bool refreshOnClose = true;
+    QVector<db::Dataset *> closedWithoutRefresh;
+};
+
+class DefinitionWindow : public QDialog {
+    Q_OBJECT
+public:
+    DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *parent);
+    ~DefinitionWindow() override;
+
+    DataGrid *cxGrid1 = nullptr;
+    QPushButton *cxButton3 = nullptr;  // add
+    QPushButton *cxButton4 = nullptr;  // delete
+    QPushButton *cxButton1 = nullptr;  // "&Tamam"
+    QPushButton *cxButton2 = nullptr;  // "İ&ptal"
+
+    db::Dataset *dataset() const { return m_spec.dataset; }
+    db::Transaction *transaction() const;
+    const DefinitionWindowSpec &spec() const { return m_spec; }
+
+public slots:
+    virtual void FormShow();
+    virtual void cxButton3Click();  // add
+    virtual void cxButton4Click();  // delete
+    virtual void cxButton1Click();  // OK
+    virtual void cxButton2Click();  // cancel
+    virtual void FormClose();
+
+protected:
+    // Buttons a member adds between the delete button and the right-hand pair.
+    QPushButton *addExtraButton(const QString &objectName, const QString &caption);
+    // Called when Add has begun and a confirmed Delete has deleted.
+    virtual void rowsAddedOrDeleted() {}
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+
+    // Ends the window (the only way it ends): FormClose, then freed.
+    void closeWindow();
+    // Runs a button's handler; an error stops it in the general error box.
+    void runGuarded(void (DefinitionWindow::*handler)());
+
+private:
+    DefinitionWindowSpec m_spec;
+    QHBoxLayout *m_extraButtons = nullptr;
+    bool m_shownOnce = false;
+    bool m_closing = false;
+    bool m_closeAllowed = false;
+};
+
+// Creates a modal window into its unit's reference, shows it and returns when
+// it has closed; the window frees itself and its destructor clears the reference.
+template <class Form>
+void showModalForm(Form *&reference, QWidget *parent = nullptr)
+{
+    reference = new Form(parent);
+    reference->setAttribute(Qt::WA_DeleteOnClose);
+    reference->exec();
+}
+
+// The parent a modal window stands over: the active window of the program.
+QWidget *modalParent();
+
+}  // namespace widgets
