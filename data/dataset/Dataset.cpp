@@ -40,13 +40,17 @@ class DefaultsCache : public QObject {
 public:
     explicit DefaultsCache(Database *db) : QObject(db)
     {
+        setObjectName(QLatin1String(kName));
         connect(db, &Database::aboutToClose, this, [this] { m_tables.clear(); });
     }
 
     static DefaultsCache *of(Database *db)
     {
-        auto *c = db->findChild<DefaultsCache *>(QString(), Qt::FindDirectChildrenOnly);
-        return c ? c : new DefaultsCache(db);
+        for (QObject *child : db->children())
+            if (child->objectName() == QLatin1String(kName))
+                if (auto *cache = dynamic_cast<DefaultsCache *>(child))
+                    return cache;
+        return new DefaultsCache(db);
     }
 
     // Column name -> default text without the DEFAULT keyword.
@@ -77,6 +81,7 @@ public:
     }
 
 private:
+    static constexpr const char *kName = "db_column_defaults";
     QHash<QString, QHash<QString, QString>> m_tables;
 };
 
@@ -848,7 +853,13 @@ void Dataset::post()
     emit stateChanged(State::Browse);
 
     bool found = false;
-    const QVariantList fresh = d->rereadRow(values, &found);
+    QVariantList fresh;
+    try {
+        fresh = d->rereadRow(values, &found);
+    } catch (...) {
+        emit rowChanged(d->current);
+        throw;
+    }
     if (found)
         d->rows[r] = fresh;
     emit rowChanged(d->current);

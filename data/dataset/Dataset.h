@@ -66,7 +66,8 @@ public:
     Dataset *master() const;
 
     // Display format of a numeric field (",0.00 Saat", ",0"); date-times show
-    // as "dd.mm.yyyy HH:mm " and times as "HH:mm " unless set otherwise.
+    // as "dd.mm.yyyy HH:mm " and times as "HH:mm " unless set otherwise (a
+    // Qt date/time pattern for such fields).
     void setDisplayFormat(const QString &field, const QString &format);
     QString displayFormat(const QString &field) const;
 
@@ -77,7 +78,7 @@ public:
     State state() const;
     bool isEditing() const { return state() == State::Edit || state() == State::Insert; }
 
-    void edit();        // current row into edit state (no-op while editing)
+    void edit();        // current row into edit state (no-op while editing; an empty dataset inserts)
     void insert();      // begin a new row after the current one; defaults and key filled
     void append();      // begin a new row at the end
     void post();        // write the pending insert or edit, then refresh the row

@@ -138,6 +138,11 @@ private:
 
 // A prepared statement with named parameters (":NAME"; one name may occur
 // several times). Values are QVariants; a null QVariant is SQL NULL.
+// The statement is prepared by the constructor (errors are raised there) and
+// may be run again and again, also in later units of work of its transaction.
+// Inside PSQL (EXECUTE BLOCK bodies, procedure and trigger definitions)
+// ":NAME" is the block's own variable and is left alone. When the connection
+// closes, the statement is gone: exec() then raises db::Error.
 class Query {
 public:
     Query(Transaction *transaction, const QString &sql);

@@ -692,6 +692,12 @@ private slots:
         db->open();
         ds->open();   // statements prepared again on the new attachment
         QCOMPARE(ds->value(QStringLiteral("NAME")).toString(), QStringLiteral("kept"));
+        // Defaults are read again for the new attachment (the transaction is
+        // the connection's child here, as in the data modules).
+        ds->append();
+        QCOMPARE(ds->value(QStringLiteral("STATE")).toLongLong(), 1);
+        QCOMPARE(ds->value(QStringLiteral("KIND")).toString(), QStringLiteral("YENİ 'A'"));
+        ds->cancel();
         db.reset();
         QVERIFY(!ds->isActive());
     }
