@@ -109,25 +109,14 @@ void ShowAnaForm()
     FRMANAFORM->show();
 }
 
-void EmbedChildForm(widgets::ChildForm *&reference,
-                    const std::function<widgets::ChildForm *(QWidget *owner)> &create, QWidget *owner,
-                    QWidget *panel)
+void EmbedChildForm(widgets::ChildForm *form, QWidget *panel)
 {
-    if (!reference) {
-        try {
-            reference = create(owner);
-        } catch (...) {
-            reference = nullptr;
-            throw;
-        }
-    }
     // The active window is closed even when it is the one shown again:
     // its datasets are closed and reopened, so the area is read afresh.
     if (ActiveChildForm) {
         ActiveChildForm->FormCloseQuery();
         ActiveChildForm->hide();
     }
-    widgets::ChildForm *form = reference;
     form->setParent(panel);
     form->setWindowFlags(Qt::Widget);
     ActiveChildForm = form;
@@ -338,10 +327,10 @@ void TFRMANAFORM::updateCommandStates()
             action->setEnabled(hasHandler(action->objectName() + QStringLiteral("Click")));
     }
     const areas::Registry &r = areas::registry();
-    dxBarLargeButton1->setEnabled(r.listWindows[0].create != nullptr);
-    dxBarLargeButton2->setEnabled(r.listWindows[1].create != nullptr);
-    dxBarLargeButton3->setEnabled(r.listWindows[2].create != nullptr);
-    dxBarLargeButton7->setEnabled(r.listWindows[3].create != nullptr);
+    dxBarLargeButton1->setEnabled(r.listWindows[0].embed != nullptr);
+    dxBarLargeButton2->setEnabled(r.listWindows[1].embed != nullptr);
+    dxBarLargeButton3->setEnabled(r.listWindows[2].embed != nullptr);
+    dxBarLargeButton7->setEnabled(r.listWindows[3].embed != nullptr);
 }
 
 void TFRMANAFORM::showEvent(QShowEvent *event)
@@ -372,12 +361,10 @@ void TFRMANAFORM::groupClick(int group)
 
 void TFRMANAFORM::activateGroup(int group)
 {
-    areas::ListWindow &window = areas::registry().listWindows[group];
-    if (!window.create || !window.instance) {
-        // An area not built yet: nothing to embed, the panel stays as it is.
-        return;
-    }
-    EmbedChildForm(*window.instance, window.create, this, Panel1);
+    const areas::ListWindow &window = areas::registry().listWindows[group];
+    // An area not built yet has nothing to embed: the panel stays as it is.
+    if (window.embed)
+        window.embed(this, Panel1);
 }
 
 void TFRMANAFORM::nb_ziyaretciClick() { activateGroup(0); }

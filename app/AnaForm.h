@@ -24,11 +24,19 @@ extern widgets::ChildForm *ActiveChildForm;
 // Creates the main window, makes it the application's main window and shows it.
 void ShowAnaForm();
 
-// Embeds a list window in the panel: created into `reference` on first use,
-// the active one closed (its datasets closed), then shown filling the panel.
-void EmbedChildForm(widgets::ChildForm *&reference,
-                    const std::function<widgets::ChildForm *(QWidget *owner)> &create, QWidget *owner,
-                    QWidget *panel);
+// Embeds a list window in the panel: the active one is closed (its datasets
+// closed), even when it is the same window, then the window is shown filling
+// the panel (its datasets reopened).
+void EmbedChildForm(widgets::ChildForm *form, QWidget *panel);
+// The same, creating the window into its unit's reference on first use; when
+// the constructor fails the reference stays empty and the error passes on.
+template <class Form, class Create>
+void EmbedChildForm(Form *&reference, Create create, QWidget *owner, QWidget *panel)
+{
+    if (!reference)
+        reference = create(owner);
+    EmbedChildForm(static_cast<widgets::ChildForm *>(reference), panel);
+}
 
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT

@@ -2,7 +2,10 @@
 
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
+#include "visitors/Commands.h"
 #include "visitors/Ziyaretci_Karti.h"
+#include "visitors/Ziyaretciler.h"
+#include "widgets/forms/PeriodItems.h"
 
 namespace areas {
 
@@ -30,6 +33,23 @@ void resetRegistry()
 
 void registerAllAreas()
 {
+    // The visitor group: its list window, commands, period items and the
+    // layouts of its two grids.
+    registerListWindow(0, listWindowOf(Frm_Ziyaretciler, [](QWidget *owner) {
+                           auto *form = new TFrm_Ziyaretciler(owner);
+                           visitors::connectCommands(form);
+                           return form;
+                       }));
+    for (const auto &handler : visitors::visitorHandlers())
+        registerHandler(handler.first, handler.second);
+    widgets::setPeriodGrid(QStringLiteral("z_cikis"), [] {
+        return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGridDBBandedTableView1() : nullptr;
+    });
+    registry().visitorLayouts = {
+        {QStringLiteral("ZG"), [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGrid3 : nullptr; }},
+        {QStringLiteral("ZC"), [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGrid2 : nullptr; }},
+    };
+
     // The "Tanımlar" menu of the toolbar.
     registerHandler(QStringLiteral("dxBarButton1Click"), [] { ShowZiyaretciKartiForm(); });
     registerHandler(QStringLiteral("dxBarButton2Click"), [] { ShowDepartmanForm(); });

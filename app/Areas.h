@@ -4,6 +4,7 @@
 // items and menu entries, and the grids whose layouts the main window stores.
 // Items whose handler no area registered stay disabled.
 
+#include "app/AnaForm.h"
 #include "widgets/forms/ChildForm.h"
 
 #include <QHash>
@@ -18,9 +19,9 @@ class DataGrid;
 namespace areas {
 
 struct ListWindow {
-    // The unit's global reference to its single instance (Frm_Ziyaretciler, ...).
-    widgets::ChildForm **instance = nullptr;
-    std::function<widgets::ChildForm *(QWidget *owner)> create;
+    // Embeds the area's list window in the panel, creating it into its
+    // unit's global reference on first use (see listWindowOf).
+    std::function<void(QWidget *owner, QWidget *panel)> embed;
 };
 
 struct LayoutGrid {
@@ -33,6 +34,19 @@ struct Registry {
     QHash<QString, std::function<void()>> handlers;    // "z_giris_ekleClick" -> handler
     QVector<LayoutGrid> visitorLayouts;                // stored with the visitor group
 };
+
+// The list window of a unit whose single instance lives in `reference`
+// (Frm_Ziyaretciler, ...), made by `create` with the main window as owner.
+template <class Form, class Create>
+ListWindow listWindowOf(Form *&reference, Create create)
+{
+    return {[&reference, create](QWidget *owner, QWidget *panel) { EmbedChildForm(reference, create, owner, panel); }};
+}
+template <class Form>
+ListWindow listWindowOf(Form *&reference)
+{
+    return listWindowOf(reference, [](QWidget *owner) { return new Form(owner); });
+}
 
 Registry &registry();
 void registerHandler(const QString &handlerName, std::function<void()> handler);

@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -155,7 +157,10 @@ QDateTime fill(const QString &file, int visits)
             if (!inside)
                 cikis = giris.addSecs((giris.secsTo(now)) * (30 + k % 60) / 100);
         } else {
-            giris = midnight.addSecs(-1 - qint64(rng.bounded(quint64(fiveYears))));
+            // In the order they happened, as a real site writes them; the
+            // indexes then grow at their ends, which keeps a large fill fast.
+            const qint64 slot = fiveYears / qMax(history, 1);
+            giris = midnight.addSecs(-fiveYears + slot * (i - 1) + qint64(rng.bounded(quint64(qMax<qint64>(slot, 1)))));
             cikis = giris.addSecs(1800 + rng.bounded(4 * 3600));
             if (cikis >= midnight)   // yesterday's late visitors left before today
                 cikis = midnight.addSecs(-1);
@@ -224,19 +229,18 @@ QString prepare(const QString &cache, int visits, QDateTime &filledAt)
     return file;
 }
 
-// Median of K runs, in milliseconds.
-double median(int repeat, const std::function<void()> &prepareRun, const std::function<void()> &run)
+double median(QList<double> times)
 {
-    QList<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        prepareRun();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times << timer.nsecsElapsed() / 1e6;
-    }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+double millisecondsOf(const std::function<void()> &run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 struct Figures {
@@ -263,55 +267,33 @@ int readAll(db::Query &q)
     return rows;
 }
 
-Figures measure(const QString &file, const QDateTime &filledAt, int repeat)
-{
-    TFrm_DataModule m;
-    m.Database->setDatabaseName(file);
-    m.Database->open();
-
-    db::FilterCondition today;
-    today.field = QStringLiteral("CIKIS");
-    today.op = db::FilterCondition::Op::InRange;
-    today.period = db::Period::Today;
-    today.range = db::periodRange(db::Period::Today, filledAt, Qt::Monday);
-    db::Filter filter;
-    filter.addCondition(today);
-    m.Tbl_Ziyaretci_Cikis->setFilter(filter);
-
-    db::Dataset *giris = m.Tbl_Ziyaretci_Giris;
-    db::Dataset *cikis = m.Tbl_Ziyaretci_Cikis;
-    Figures f;
-    auto closeBoth = [&] {
-        giris->close();
-        cikis->close();
-    };
-    auto openBoth = [&] {
-        giris->open();
-        cikis->open();
-    };
-    openBoth();   // warm the cache and the prepared statements
-    f.inside = giris->recordCount();
-    f.left = cikis->recordCount();
-    f.open = median(repeat, closeBoth, openBoth);
-    f.refresh = median(repeat, [] {}, [&] {
-        giris->fullRefresh();
-        cikis->fullRefresh();
-    });
-
+// One company database with the visitor lists open as the list window has
+// them, and the plain queries that read the same rows.
+class Site {
+public:
+    Site(const QString &file, const QDateTime &filledAt)
     {
-        // Statements end before their transaction and connection do.
-        db::Query plainGiris(m.Transaction, giris->selectSql());
-        db::Query plainCikis(m.Transaction, cikis->selectSql() +
-                                                QStringLiteral("\nand ziyaretci.cikis >= :F and ziyaretci.cikis < :T"));
-        plainCikis.bindValue(QStringLiteral("F"), today.range.from);
-        plainCikis.bindValue(QStringLiteral("T"), today.range.to);
-        int plainRows = 0;
-        f.plain = median(repeat, [] {}, [&] {
-            plainGiris.exec();
-            plainRows = readAll(plainGiris);
-            plainCikis.exec();
-            plainRows += readAll(plainCikis);
-        });
+        m.Database->setDatabaseName(file);
+        m.Database->open();
+
+        today.field = QStringLiteral("CIKIS");
+        today.op = db::FilterCondition::Op::InRange;
+        today.period = db::Period::Today;
+        today.range = db::periodRange(db::Period::Today, filledAt, Qt::Monday);
+        db::Filter filter;
+        filter.addCondition(today);
+        cikis->setFilter(filter);
+
+        openBoth();   // warms the cache and prepares the statements
+        f.inside = giris->recordCount();
+        f.left = cikis->recordCount();
+
+        plainGiris = std::make_unique<db::Query>(m.Transaction, giris->selectSql());
+        plainCikis = std::make_unique<db::Query>(
+            m.Transaction, cikis->selectSql() + QStringLiteral("\nand ziyaretci.cikis >= :F and ziyaretci.cikis < :T"));
+        plainCikis->bindValue(QStringLiteral("F"), today.range.from);
+        plainCikis->bindValue(QStringLiteral("T"), today.range.to);
+        plainBoth();
         if (plainRows != f.inside + f.left)
             die(QStringLiteral("the plain query read %1 rows, the lists %2").arg(plainRows).arg(f.inside + f.left));
 
@@ -320,11 +302,64 @@ Figures measure(const QString &file, const QDateTime &filledAt, int repeat)
         count.next();
         f.total = count.value(0).toInt();
     }
-    closeBoth();
-    m.Transaction->commit();
-    m.Database->close();
-    return f;
-}
+
+    ~Site()
+    {
+        // Statements end before their transaction and connection do.
+        plainGiris.reset();
+        plainCikis.reset();
+        giris->close();
+        cikis->close();
+        m.Transaction->commit();
+        m.Database->close();
+    }
+
+    // One round of the three steps.
+    void round()
+    {
+        giris->close();
+        cikis->close();
+        open << millisecondsOf([this] { openBoth(); });
+        refresh << millisecondsOf([this] {
+            giris->fullRefresh();
+            cikis->fullRefresh();
+        });
+        plain << millisecondsOf([this] { plainBoth(); });
+    }
+
+    Figures figures() const
+    {
+        Figures r = f;
+        r.open = median(open);
+        r.refresh = median(refresh);
+        r.plain = median(plain);
+        return r;
+    }
+
+private:
+    void openBoth()
+    {
+        giris->open();
+        cikis->open();
+    }
+    void plainBoth()
+    {
+        plainGiris->exec();
+        plainRows = readAll(*plainGiris);
+        plainCikis->exec();
+        plainRows += readAll(*plainCikis);
+    }
+
+    TFrm_DataModule m;
+    db::Dataset *giris = m.Tbl_Ziyaretci_Giris;
+    db::Dataset *cikis = m.Tbl_Ziyaretci_Cikis;
+    db::FilterCondition today;
+    std::unique_ptr<db::Query> plainGiris;
+    std::unique_ptr<db::Query> plainCikis;
+    int plainRows = 0;
+    Figures f;
+    QList<double> open, refresh, plain;
+};
 
 QString ms(double v)
 {
@@ -366,12 +401,21 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty() || std::any_of(sizes.begin(), sizes.end(), [](int n) { return n <= 0; }))
         die(QStringLiteral("bad --sizes"));
 
-    QList<Figures> figures;
+    std::vector<std::unique_ptr<Site>> sites;
     for (int n : sizes) {
         QDateTime filledAt;
         const QString file = prepare(cache, n, filledAt);
-        figures << measure(file, filledAt, repeat);
+        sites.push_back(std::make_unique<Site>(file, filledAt));
     }
+    // Every step of every database takes its turn in each round, so that a
+    // burst of load on the machine weighs on all of them alike.
+    for (int i = 0; i < repeat; ++i)
+        for (auto &site : sites)
+            site->round();
+    QList<Figures> figures;
+    for (auto &site : sites)
+        figures << site->figures();
+    sites.clear();
 
     out() << Qt::endl
           << "Visitor lists: inside (no filter) + left with \"today\" on CIKIS; median of " << repeat << " runs"

@@ -93,12 +93,12 @@ void TestAnaForm::init()
 
     areas::resetRegistry();
     TFrm_DataModule *dm = m_fixture->module();
-    areas::registerListWindow(0, {&g_visitors, [dm](QWidget *owner) -> widgets::ChildForm * {
-                                      return new ProbeList(dm->Tbl_Departman, owner);
-                                  }});
-    areas::registerListWindow(1, {&g_vehicles, [dm](QWidget *owner) -> widgets::ChildForm * {
-                                      return new ProbeList(dm->Tbl_Departman_Liste, owner);
-                                  }});
+    areas::registerListWindow(0, areas::listWindowOf(g_visitors, [dm](QWidget *owner) -> widgets::ChildForm * {
+                                  return new ProbeList(dm->Tbl_Departman, owner);
+                              }));
+    areas::registerListWindow(1, areas::listWindowOf(g_vehicles, [dm](QWidget *owner) -> widgets::ChildForm * {
+                                  return new ProbeList(dm->Tbl_Departman_Liste, owner);
+                              }));
     areas::registry().visitorLayouts = {
         {QStringLiteral("ZG"), [] { return g_visitors ? visitors()->grid : nullptr; }}};
     areas::registerHandler(QStringLiteral("z_giris_ekleClick"), [] {});

@@ -14,23 +14,9 @@
 
 namespace widgets {
 
-QWidget *modalParent()
-{
-    if (QWidget *active = QApplication::activeModalWidget())
-        return active;
-    return QApplication::activeWindow();
-}
-
 DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *parent)
-    : QDialog(parent ? parent : modalParent()), m_spec(spec)
+    : ModalForm(spec.formName, spec.caption, parent), m_spec(spec)
 {
-    setObjectName(spec.formName);
-    setWindowTitle(spec.caption);
-    // No caption-bar buttons: the window ends only through "&Tamam" or "İ&ptal".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSize(8);
-    setFont(tahoma);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -101,20 +87,9 @@ QPushButton *DefinitionWindow::addExtraButton(const QString &objectName, const Q
     return button;
 }
 
-void DefinitionWindow::runGuarded(void (DefinitionWindow::*handler)())
-{
-    ui::guarded([&] { (this->*handler)(); });
-}
-
 void DefinitionWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
-    ui::guarded([this] { FormShow(); });
+    ModalForm::showEvent(event);
     cxGrid1->view()->setFocus();
 }
 
@@ -177,40 +152,6 @@ void DefinitionWindow::FormClose()
     }
     for (db::Dataset *dataset : m_spec.closedWithoutRefresh)
         dataset->close();
-}
-
-void DefinitionWindow::closeWindow()
-{
-    m_closeAllowed = true;
-    close();
-}
-
-void DefinitionWindow::done(int result)
-{
-    // Only the window's own buttons end it (not Alt+F4 or the window manager),
-    // so no posted change is left without "&Tamam" or "İ&ptal".
-    if (!m_closeAllowed)
-        return;
-    if (!m_closing) {
-        m_closing = true;
-        // A failing close still closes: a window without a close box must
-        // never trap the operator; the error has been shown.
-        ui::guarded([this] { FormClose(); });
-    }
-    QDialog::done(result);
-}
-
-void DefinitionWindow::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 }  // namespace widgets

@@ -7,7 +7,8 @@
 #include "data/dataset/Dataset.h"
 #include "widgets/grid/GridColumn.h"
 
-#include <QDialog>
+#include "widgets/forms/ModalForm.h"
+
 #include <QSize>
 #include <QVector>
 #include <functional>
@@ -44,7 +45,7 @@ struct DefinitionWindowSpec {
     QVector<db::Dataset *> closedWithoutRefresh;
 };
 
-class DefinitionWindow : public QDialog {
+class DefinitionWindow : public ModalForm {
     Q_OBJECT
 public:
     DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *parent);
@@ -61,12 +62,12 @@ public:
     const DefinitionWindowSpec &spec() const { return m_spec; }
 
 public slots:
-    virtual void FormShow();
+    void FormShow() override;
     virtual void cxButton3Click();  // add
     virtual void cxButton4Click();  // delete
     virtual void cxButton1Click();  // OK
     virtual void cxButton2Click();  // cancel
-    virtual void FormClose();
+    void FormClose() override;
 
 protected:
     // Buttons a member adds between the delete button and the right-hand pair.
@@ -75,33 +76,10 @@ protected:
     virtual void rowsAddedOrDeleted() {}
 
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
-
-    // Ends the window (the only way it ends): FormClose, then freed.
-    void closeWindow();
-    // Runs a button's handler; an error stops it in the general error box.
-    void runGuarded(void (DefinitionWindow::*handler)());
 
 private:
     DefinitionWindowSpec m_spec;
     QHBoxLayout *m_extraButtons = nullptr;
-    bool m_shownOnce = false;
-    bool m_closing = false;
-    bool m_closeAllowed = false;
 };
-
-// Creates a modal window into its unit's reference, shows it and returns when
-// it has closed; the window frees itself and its destructor clears the reference.
-template <class Form>
-void showModalForm(Form *&reference, QWidget *parent = nullptr)
-{
-    reference = new Form(parent);
-    reference->setAttribute(Qt::WA_DeleteOnClose);
-    reference->exec();
-}
-
-// The parent a modal window stands over: the active window of the program.
-QWidget *modalParent();
 
 }  // namespace widgets

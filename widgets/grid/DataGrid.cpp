@@ -179,6 +179,14 @@ void DataGrid::buildViews()
     m_emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_emptyLabel->setContentsMargins(0, 6, 0, 0);
 
+    for (QWidget **edge : {&m_leftEdge, &m_rightEdge}) {
+        *edge = new QWidget(m_main);
+        (*edge)->setAutoFillBackground(true);
+        (*edge)->setBackgroundRole(QPalette::Mid);
+        (*edge)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        (*edge)->hide();
+    }
+
     m_promptLabel = new QLabel(m_main);
     m_promptLabel->setAlignment(Qt::AlignCenter);
     m_promptLabel->setAutoFillBackground(true);
@@ -548,7 +556,7 @@ void DataGrid::fitColumns()
 
 void DataGrid::layoutBands()
 {
-    if (!m_main || !m_footer || !m_emptyLabel || !m_promptLabel)
+    if (!m_main || !m_footer || !m_emptyLabel || !m_promptLabel || !m_leftEdge)
         return;
     if (m_inLayout)
         return;
@@ -582,6 +590,17 @@ void DataGrid::layoutBands()
         m_right->verticalScrollBar()->setValue(m_main->verticalScrollBar()->value());
     } else {
         m_right->hide();
+    }
+
+    m_leftEdge->setVisible(leftWidth > 0);
+    m_rightEdge->setVisible(rightWidth > 0);
+    if (leftWidth > 0) {
+        m_leftEdge->setGeometry(m_left->geometry().right(), top, 2, headerHeight + vp.height());
+        m_leftEdge->raise();
+    }
+    if (rightWidth > 0) {
+        m_rightEdge->setGeometry(m_right->geometry().left() - 1, top, 2, headerHeight + vp.height());
+        m_rightEdge->raise();
     }
 
     const int rowHeight = m_main->verticalHeader()->defaultSectionSize();

@@ -233,6 +233,8 @@ private:
     QToolButton *m_panelClear = nullptr;
     QLabel *m_promptLabel = nullptr;
     QLabel *m_emptyLabel = nullptr;
+    QWidget *m_leftEdge = nullptr;   // the lines where the fixed bands meet the rows
+    QWidget *m_rightEdge = nullptr;
     QPointer<db::DataSource> m_source;
     QPointer<QMenu> m_popupMenu;
     QList<QMetaObject::Connection> m_datasetConnections;

@@ -8,16 +8,14 @@
 //   GridColumn::text("...Column1", "Kart Durumu", "KART_DURUM", 118)
 //       .withValues({{0, "Kullanılabilir"}, {1, "Ziyaretçide"}});
 
+#include "data/dataset/Dataset.h"
+
 #include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-
-namespace db {
-class Dataset;
-}
 
 namespace widgets {
 

@@ -5,9 +5,11 @@
 #include "data/dataset/Dataset.h"
 #include "data/fb/Firebird.h"
 #include "data/filter/Clock.h"
+#include "platform/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/grid/DatasetModel.h"
+#include "widgets/grid/GridHeader.h"
 #include "widgets/grid/GridTexts.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -125,11 +128,14 @@ private slots:
     void filterPanelSwitchesAndClears();
     void layoutRoundTrip();
     void definitionGridPostsWhatIsTyped();
+    void sortedDefinitionGridFollowsPostsAndDeletes();
+    void failedPostKeepsTheRowAndItsText();
     void lookupAndListEditors();
     void bandsStayFixed();
 
 private:
     std::unique_ptr<db::Dataset> visitDataset();
+    std::unique_ptr<db::Dataset> departmentDataset();
 
     testsupport::TestDb m_testDb;
     std::unique_ptr<db::Database> m_database;
@@ -204,6 +210,19 @@ std::unique_ptr<db::Dataset> tst_Grid::visitDataset()
     return ds;
 }
 
+std::unique_ptr<db::Dataset> tst_Grid::departmentDataset()
+{
+    auto ds = std::make_unique<db::Dataset>(QStringLiteral("Tbl_Departman"), m_definitions.get());
+    ds->setSelectSql(QStringLiteral("select * from departman"));
+    ds->setRefreshSql(QStringLiteral("select * from departman where departman.id = :OLD_ID"));
+    ds->setInsertSql(QStringLiteral("INSERT INTO DEPARTMAN (ID, DEPARTMAN_ADI) VALUES (:ID, :DEPARTMAN_ADI)"));
+    ds->setUpdateSql(QStringLiteral("UPDATE DEPARTMAN SET DEPARTMAN_ADI = :DEPARTMAN_ADI WHERE ID = :OLD_ID"));
+    ds->setDeleteSql(QStringLiteral("DELETE FROM DEPARTMAN WHERE ID = :OLD_ID"));
+    ds->setUpdateTable(QStringLiteral("DEPARTMAN"), QStringLiteral("ID"), QStringLiteral("GEN_DEPARTMAN_ID"));
+    ds->open();
+    return ds;
+}
+
 void tst_Grid::sortFollowsTurkishCollation()
 {
     DataGrid grid;
@@ -223,7 +242,8 @@ void tst_Grid::sortFollowsTurkishCollation()
                                  QStringLiteral("ılgın"), QStringLiteral("Işık"), QStringLiteral("İpek"),
                                  QStringLiteral("irem"), QStringLiteral("oya"), QStringLiteral("Öykü"),
                                  QStringLiteral("şule"), QStringLiteral("Zeynep")};
-    m_visits->setCurrentRow(5);
+    m_visits->locate(QStringLiteral("ID"), 1);  // Zeynep: last by name
+    QSignalSpy focused(&grid, &DataGrid::focusedRowChanged);
     QHeaderView *header = grid.view()->horizontalHeader();
     const int nameColumn = grid.findColumn(QStringLiteral("colAd"));
     const QPoint onCaption(header->sectionViewportPosition(nameColumn) + 10, 5);
@@ -233,6 +253,8 @@ void tst_Grid::sortFollowsTurkishCollation()
     // The top row takes the focus, and with it the dataset's current row.
     QCOMPARE(m_visits->currentRow(), grid.datasetRow(0));
     QCOMPARE(grid.view()->currentIndex().row(), 0);
+    QCOMPARE(focused.size(), 1);
+    QCOMPARE(focused.first().first().toInt(), grid.datasetRow(0));
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onCaption);
     QCOMPARE(grid.sortOrder(), SortOrder::Descending);
@@ -315,7 +337,16 @@ void tst_Grid::filterRowFiltersTheDataset()
     QCOMPARE(grid.headerFilterValues(QStringLiteral("colDepartman")),
              QStringList({QStringLiteral("(Tümü)"), QStringLiteral("İdari İşler"), QStringLiteral("Muhasebe"),
                           QStringLiteral("Üretim")}));
-    grid.applyHeaderFilter(QStringLiteral("colDepartman"), QStringLiteral("Üretim"));
+    auto *header = qobject_cast<widgets::GridHeader *>(grid.view()->horizontalHeader());
+    QVERIFY(header);
+    emit header->filterButtonClicked(grid.findColumn(QStringLiteral("colDepartman")), grid.mapToGlobal(QPoint(300, 20)));
+    auto *popup = grid.findChild<QListWidget *>();
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->count(), 4);
+    QListWidgetItem *production = popup->item(3);
+    QCOMPARE(production->text(), QStringLiteral("Üretim"));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualItemRect(production).center());
+    QVERIFY(!popup->isVisible());
     QCOMPARE(shownIds(*m_visits), QSet<int>({2, 5}));
     QCOMPARE(grid.filterPanelText(), QStringLiteral("Firma Adı 'IŞ' ile başlar ve Departman = Üretim"));
     QCOMPARE(grid.headerFilterValues(QStringLiteral("colAd")),
@@ -468,14 +499,8 @@ void tst_Grid::layoutRoundTrip()
 
 void tst_Grid::definitionGridPostsWhatIsTyped()
 {
-    db::Dataset departments(QStringLiteral("Tbl_Departman"), m_definitions.get());
-    departments.setSelectSql(QStringLiteral("select * from departman"));
-    departments.setRefreshSql(QStringLiteral("select * from departman where departman.id = :OLD_ID"));
-    departments.setInsertSql(QStringLiteral("INSERT INTO DEPARTMAN (ID, DEPARTMAN_ADI) VALUES (:ID, :DEPARTMAN_ADI)"));
-    departments.setUpdateSql(QStringLiteral("UPDATE DEPARTMAN SET DEPARTMAN_ADI = :DEPARTMAN_ADI WHERE ID = :OLD_ID"));
-    departments.setDeleteSql(QStringLiteral("DELETE FROM DEPARTMAN WHERE ID = :OLD_ID"));
-    departments.setUpdateTable(QStringLiteral("DEPARTMAN"), QStringLiteral("ID"), QStringLiteral("GEN_DEPARTMAN_ID"));
-    departments.open();
+    const std::unique_ptr<db::Dataset> owned = departmentDataset();
+    db::Dataset &departments = *owned;
 
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -550,6 +575,89 @@ void tst_Grid::definitionGridPostsWhatIsTyped()
     QCOMPARE(grid->rowCount(), 4);
     QCOMPARE(grid->datasetRow(3), departments.currentRow());
 
+    m_definitions->rollback();
+}
+
+void tst_Grid::sortedDefinitionGridFollowsPostsAndDeletes()
+{
+    const std::unique_ptr<db::Dataset> departments = departmentDataset();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new DataGrid(&window);
+    layout->addWidget(grid);
+    grid->setMode(DataGrid::Mode::Definition);
+    grid->setColumns({GridColumn::text(QStringLiteral("colAdi"), QStringLiteral("Departman Adı"),
+                                       QStringLiteral("DEPARTMAN_ADI"), 340)});
+    grid->setDataset(departments.get());
+    grid->sortBy(QStringLiteral("colAdi"), SortOrder::Ascending);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QStringList sorted = {QStringLiteral("İdari İşler"), QStringLiteral("Muhasebe"), QStringLiteral("Üretim")};
+    QCOMPARE(column(*grid, QStringLiteral("colAdi")), sorted);
+
+    // A row keeps its place while it is edited and takes its place in the
+    // order when it is posted by moving down.
+    grid->focusCell(grid->datasetRow(1), QStringLiteral("colAdi"));
+    grid->view()->setFocus();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, QStringLiteral("Akademi"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(departments->state(), db::Dataset::State::Browse);
+    QCOMPARE(column(*grid, QStringLiteral("colAdi")),
+             QStringList({QStringLiteral("Akademi"), QStringLiteral("İdari İşler"), QStringLiteral("Üretim")}));
+    QCOMPARE(departments->value(QStringLiteral("DEPARTMAN_ADI")).toString(), QStringLiteral("Üretim"));
+    QCOMPARE(grid->view()->currentIndex().row(), 2);
+    QVERIFY(grid->isEditorOpen());
+
+    // "Sil": the row goes, and the focus stays with the dataset's row.
+    departments->deleteRecord();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->view()->currentIndex().row(), grid->viewRow(departments->currentRow()));
+    QCOMPARE(grid->cellText(grid->view()->currentIndex().row(), QStringLiteral("colAdi")),
+             departments->value(QStringLiteral("DEPARTMAN_ADI")).toString());
+
+    m_definitions->rollback();
+}
+
+void tst_Grid::failedPostKeepsTheRowAndItsText()
+{
+    const std::unique_ptr<db::Dataset> departments = departmentDataset();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new DataGrid(&window);
+    layout->addWidget(grid);
+    grid->setMode(DataGrid::Mode::Definition);
+    grid->setColumns({GridColumn::text(QStringLiteral("colAdi"), QStringLiteral("Departman Adı"),
+                                       QStringLiteral("DEPARTMAN_ADI"), 340)});
+    grid->setDataset(departments.get());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    ui::ScriptedPrompter prompter;
+    const int edited = grid->datasetRow(0);
+    grid->focusCell(edited, QStringLiteral("colAdi"));
+    grid->view()->setFocus();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    const QString tooLong(101, QLatin1Char('x'));  // the column holds 100
+    editor->setText(tooLong);
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    // The database refused the row: the operator sees why, and stays on the
+    // row with what was typed, to correct it.
+    QCOMPARE(prompter.count(), 1);
+    QCOMPARE(prompter.last().icon, ui::Icon::Error);
+    QTRY_COMPARE(grid->view()->currentIndex().row(), 0);
+    QCOMPARE(departments->currentRow(), edited);
+    QCOMPARE(departments->state(), db::Dataset::State::Edit);
+    QCOMPARE(departments->value(QStringLiteral("DEPARTMAN_ADI")).toString(), tooLong);
+    QTRY_VERIFY(grid->isEditorOpen());
+
+    departments->cancel();
     m_definitions->rollback();
 }
 

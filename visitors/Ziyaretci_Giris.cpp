@@ -1,0 +1,113 @@
+#include "visitors/Ziyaretci_Giris.h"
+
+#include "data/modules/DataModul.h"
+#include "visitors/Ziyaretci_Arsiv.h"
+
+TFrm_Ziyaretci_Giris *Frm_Ziyaretci_Giris = nullptr;
+int ZiyaretciGirisMode = 0;
+
+namespace {
+
+// `self` is only called back once the form exists.
+widgets::EntryFormSpec girisSpec(TFrm_Ziyaretci_Giris *self)
+{
+    using widgets::EditorProperties;
+    using widgets::EntryFormRow;
+    TFrm_DataModule *dm = Frm_DataModule;
+    widgets::EntryFormSpec spec;
+    spec.formName = QStringLiteral("Frm_Ziyaretci_Giris");
+    spec.caption = QStringLiteral("Ziyaretçi Bilgi Girişi");
+    spec.clientWidth = 412;
+    spec.height = 360;
+    spec.exitHeight = 430;
+    spec.dataset = dm->Tbl_Ziyaretci_Giris;
+    spec.dataSource = dm->Ds_Ziyaretci_Giris;
+    spec.otherLists = {dm->Tbl_Ziyaretci_Cikis};
+    spec.lookups = {dm->Tbl_Departman, dm->Tbl_Personel};
+    spec.cardList = dm->Tbl_ZK_Liste;
+    spec.cardListAllSql = QStringLiteral("select * from Ziyaretci_Karti");
+    spec.cardListFreeSql = QStringLiteral("select * from Ziyaretci_Karti where (kart_durum=0) and (aktif_pasif=1)");
+
+    EditorProperties spin = EditorProperties::spin(1);
+    EditorProperties archive = EditorProperties::buttonText(
+        [self] { self->cxDBVerticalGrid1DBEditorRow2EditPropertiesButtonClick(); });
+    const QStringList belgeler{QStringLiteral("PASAPORT"), QStringLiteral("AVRUPA BİRLİĞİ KİMLİĞİ"),
+                               QStringLiteral("NÜFUS HÜVİYET CÜZDANI"), QStringLiteral("EHLİYET"),
+                               QStringLiteral("DİĞER")};
+    spec.rows = {
+        EntryFormRow::heading(QStringLiteral("cxDBVerticalGrid1CategoryRow1"),
+                              QStringLiteral("ZİYARETÇİ BİLGİLERİ (GİRİŞ)")),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow7"), QStringLiteral("Ziyaret Tarihi"),
+                           QStringLiteral("GIRIS"), EditorProperties::dateTime()),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow6"), QStringLiteral("Ziyaretçi Kart No"),
+                           QStringLiteral("ZIYARETCI_KART_ID"),
+                           EditorProperties::lookup(dm->Ds_ZK_Liste, QStringLiteral("KART_NO"))),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow2"), QStringLiteral("Adı Soyadı"),
+                           QStringLiteral("ADI_SOYADI"), archive),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow3"), QStringLiteral("Firma"),
+                           QStringLiteral("FIRMA_ADI")),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow9"), QStringLiteral("Kimlik Belge Türü"),
+                           QStringLiteral("KIMLIK_BELGE_TURU"), EditorProperties::pickList(belgeler)),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow10"), QStringLiteral("Kimlik No"),
+                           QStringLiteral("KIMLIK_NO")),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow11"), QStringLiteral("Telefon"),
+                           QStringLiteral("TEL")),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow4"), QStringLiteral("Departman"),
+                           QStringLiteral("DEPARTMAN_ID"),
+                           EditorProperties::lookup(dm->Ds_Departman, QStringLiteral("DEPARTMAN_ADI"))),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow5"), QStringLiteral("Personel"),
+                           QStringLiteral("PERSONEL_ID"),
+                           EditorProperties::lookup(dm->Ds_Personel, QStringLiteral("PERSONEL_ADI"))),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow1"), QStringLiteral("Ziyaretçi Sayısı"),
+                           QStringLiteral("ZIYARETCI_SAYISI"), spin),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow14"), QStringLiteral("Araç Marka"),
+                           QStringLiteral("ARAC_MARKA")),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow13"), QStringLiteral("Araç Plaka"),
+                           QStringLiteral("ARAC_PLAKA")),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow12"), QStringLiteral("Ziyaret Sebebi"),
+                           QStringLiteral("ZIYARET_SEBEBI")),
+        EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow8"), QStringLiteral("Açıklamalar"),
+                           QStringLiteral("ACIKLAMA"), EditorProperties::memo()),
+        EntryFormRow::heading(QStringLiteral("vg_cikis_baslik"), QStringLiteral("ZİYARETÇİ BİLGİLERİ (ÇIKIŞ)"))
+            .onlyOnExit(),
+        EntryFormRow::edit(QStringLiteral("vg_cikis"), QStringLiteral("Çıkış Zamanı"), QStringLiteral("CIKIS"),
+                           EditorProperties::dateTime())
+            .onlyOnExit(),
+        EntryFormRow::edit(QStringLiteral("vg_sure"), QStringLiteral("Ziyaret Süresi"), QStringLiteral("SURE"),
+                           EditorProperties::formatted(QStringLiteral(",0.00 Saat")))
+            .onlyOnExit()
+            .shownOnly(),
+        EntryFormRow::edit(QStringLiteral("vg_kart_teslim"), QStringLiteral("Ziyaretçi Kartı Teslimi"),
+                           QStringLiteral("ZIYARETCI_KARTI_TESLIMI"),
+                           EditorProperties::codeList({{QStringLiteral("TESLİM EDİLDİ"), 2},
+                                                       {QStringLiteral("TESLİM EDİLMEDİ"), 1}}))
+            .onlyOnExit(),
+    };
+    spec.focusRow = QStringLiteral("cxDBVerticalGrid1DBEditorRow6");
+    return spec;
+}
+
+}  // namespace
+
+void ShowZiyaretciGirisForm()
+{
+    widgets::showModalForm(Frm_Ziyaretci_Giris);
+}
+
+TFrm_Ziyaretci_Giris::TFrm_Ziyaretci_Giris(QWidget *parent)
+    : widgets::EntryForm(girisSpec(this), ZiyaretciGirisMode, parent)
+{
+    Frm_Ziyaretci_Giris = this;
+}
+
+TFrm_Ziyaretci_Giris::~TFrm_Ziyaretci_Giris()
+{
+    if (Frm_Ziyaretci_Giris == this)
+        Frm_Ziyaretci_Giris = nullptr;
+}
+
+void TFrm_Ziyaretci_Giris::cxDBVerticalGrid1DBEditorRow2EditPropertiesButtonClick()
+{
+    ZiyaretciArsivMode = 3;
+    ShowZiyaretciArsivForm();
+}

@@ -1,0 +1,218 @@
+#include "visitors/Ziyaretciler.h"
+
+#include "data/modules/DataModul.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/icons/Icons.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+TFrm_Ziyaretciler *Frm_Ziyaretciler = nullptr;
+
+namespace {
+
+using widgets::Band;
+using widgets::GridColumn;
+using widgets::ListAction;
+using widgets::ListButtonSpec;
+using widgets::ListMenuItemSpec;
+
+const QVector<widgets::ValueText> kartTeslimi()
+{
+    return {{2, QStringLiteral("Teslim Edildi")}, {1, QStringLiteral("Teslim Edilmedi")}};
+}
+
+QVector<ListButtonSpec> bandButtons(const QString &excel, const QString &print, const QString &columns)
+{
+    return {
+        {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::Command, false, 0},
+        {print, QStringLiteral("Yazdır"), QStringLiteral("print"), ListAction::Command, false, 0},
+        {columns, QStringLiteral("Kolon Gizle/Göster"), QStringLiteral("columns"), ListAction::Command, false, 0},
+    };
+}
+
+QVector<GridColumn> girisColumns()
+{
+    const QString v = QStringLiteral("cxGridDBBandedTableView3");
+    auto col = [&v](int n, const QString &caption, const QString &field, int width, Band band = Band::Middle) {
+        return GridColumn::text(v + QStringLiteral("Column") + QString::number(n), caption, field, width, band);
+    };
+    return {
+        GridColumn::iconOnly(v + QStringLiteral("Column1"), widgets::icon(QStringLiteral("state-inside"))),
+        col(2, QStringLiteral("Giriş Zamanı"), QStringLiteral("GIRIS"), 118, Band::Left)
+            .sorted(widgets::SortOrder::Ascending),
+        col(3, QStringLiteral("Ziyaretçi Adı Soyadı"), QStringLiteral("ADI_SOYADI"), 160),
+        col(4, QStringLiteral("Telefon"), QStringLiteral("TEL"), 95),
+        col(5, QStringLiteral("Firma Adı"), QStringLiteral("FIRMA_ADI"), 140),
+        col(6, QStringLiteral("Kimlik Belge Türü"), QStringLiteral("KIMLIK_BELGE_TURU"), 110),
+        col(7, QStringLiteral("Kimlik No"), QStringLiteral("KIMLIK_NO"), 100),
+        col(8, QStringLiteral("Departman"), QStringLiteral("DEPARTMAN_ADI"), 120),
+        col(9, QStringLiteral("Ziyaret Edilecek Personel"), QStringLiteral("PERSONEL_ADI"), 150),
+        col(10, QStringLiteral("Ziyaret Sebebi"), QStringLiteral("ZIYARET_SEBEBI"), 140),
+        col(11, QStringLiteral("Ziyaretçi Kartı Teslimi"), QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 130)
+            .withValues(kartTeslimi()),
+        col(12, QStringLiteral("Araç Marka"), QStringLiteral("ARAC_MARKA"), 90),
+        col(13, QStringLiteral("Araç Plaka"), QStringLiteral("ARAC_PLAKA"), 85),
+        col(14, QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 160),
+        col(15, QStringLiteral("Ziyaretçi Kartı"), QStringLiteral("KART_NO"), 90, Band::Right),
+        col(16, QStringLiteral("Ziyaretçi"), QStringLiteral("ZIYARETCI_SAYISI"), 60, Band::Right),
+    };
+}
+
+QVector<GridColumn> cikisColumns()
+{
+    const QString v = QStringLiteral("cxGridDBBandedTableView1");
+    auto col = [&v](int n, const QString &caption, const QString &field, int width, Band band = Band::Middle) {
+        return GridColumn::text(v + QStringLiteral("Column") + QString::number(n), caption, field, width, band);
+    };
+    return {
+        GridColumn::iconOnly(v + QStringLiteral("Column1"), widgets::icon(QStringLiteral("state-left"))),
+        col(5, QStringLiteral("Çıkış Zamanı"), QStringLiteral("CIKIS"), 118, Band::Left)
+            .sorted(widgets::SortOrder::Ascending),
+        col(2, QStringLiteral("Ziyaretçi Adı Soyadı"), QStringLiteral("ADI_SOYADI"), 160),
+        col(3, QStringLiteral("Telefon"), QStringLiteral("TEL"), 95),
+        col(4, QStringLiteral("Firma Adı"), QStringLiteral("FIRMA_ADI"), 140),
+        col(6, QStringLiteral("Kimlik Belge Türü"), QStringLiteral("KIMLIK_BELGE_TURU"), 110),
+        col(7, QStringLiteral("Kimlik No"), QStringLiteral("KIMLIK_NO"), 100),
+        col(8, QStringLiteral("Departman"), QStringLiteral("DEPARTMAN_ADI"), 120),
+        col(9, QStringLiteral("Ziyaret Edilecek Personel"), QStringLiteral("PERSONEL_ADI"), 150),
+        col(10, QStringLiteral("Ziyaret Sebebi"), QStringLiteral("ZIYARET_SEBEBI"), 140),
+        col(11, QStringLiteral("Ziyaretçi Kartı"), QStringLiteral("KART_NO"), 90),
+        col(12, QStringLiteral("Ziyaretçi Kartı Teslimi"), QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 130)
+            .withValues(kartTeslimi()),
+        col(13, QStringLiteral("Ziyaretçi"), QStringLiteral("ZIYARETCI_SAYISI"), 60),
+        col(14, QStringLiteral("Araç Marka"), QStringLiteral("ARAC_MARKA"), 90),
+        col(15, QStringLiteral("Araç Plaka"), QStringLiteral("ARAC_PLAKA"), 85),
+        col(16, QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 160),
+        col(17, QStringLiteral("Giriş Zamanı"), QStringLiteral("GIRIS"), 118, Band::Right),
+        col(18, QStringLiteral("Süre"), QStringLiteral("SURE"), 80, Band::Right)
+            .withFormat(QStringLiteral(",0.00 Saat")),
+    };
+}
+
+QVector<widgets::DetailRowSpec> detailRows()
+{
+    using widgets::DetailRowSpec;
+    using widgets::EditorProperties;
+    const QString r = QStringLiteral("cxDBVerticalGrid1DBEditorRow");
+    auto row = [&r](int n, const QString &caption, const QString &field,
+                    const EditorProperties &p = EditorProperties::text()) {
+        return DetailRowSpec{r + QString::number(n), caption, field, p};
+    };
+    return {
+        DetailRowSpec::heading(QStringLiteral("cxDBVerticalGrid1CategoryRow1"), QStringLiteral("ZİYARETÇİ BİLGİLERİ")),
+        row(1, QStringLiteral("Ziyaretçi Durumu"), QStringLiteral("GIRIS_CIKIS"),
+            EditorProperties::codeList({{QStringLiteral("Ziyaretçi Giriş Yaptı"), 1},
+                                        {QStringLiteral("Ziyaretçi Çıkış Yaptı"), 2}})),
+        row(2, QStringLiteral("Ziyaretçi Kart No"), QStringLiteral("KART_NO")),
+        row(3, QStringLiteral("Ziyaret Tarihi"), QStringLiteral("GIRIS"), EditorProperties::dateTime()),
+        row(4, QStringLiteral("Çıkış Tarihi"), QStringLiteral("CIKIS"), EditorProperties::dateTime()),
+        row(5, QStringLiteral("Ziyaret Süresi"), QStringLiteral("SURE"), EditorProperties::formatted(QStringLiteral(",0.00 Saat"))),
+        row(6, QStringLiteral("Adı Soyadı"), QStringLiteral("ADI_SOYADI")),
+        row(7, QStringLiteral("Kimlik No"), QStringLiteral("KIMLIK_NO")),
+        row(8, QStringLiteral("Firma"), QStringLiteral("FIRMA_ADI")),
+        row(9, QStringLiteral("Departman"), QStringLiteral("DEPARTMAN_ADI")),
+        row(10, QStringLiteral("Personel"), QStringLiteral("PERSONEL_ADI")),
+        row(11, QStringLiteral("Ziyaret Sebebi"), QStringLiteral("ZIYARET_SEBEBI")),
+    };
+}
+
+}  // namespace
+
+widgets::ListWindowSpec ziyaretcilerSpec()
+{
+    widgets::ListWindowSpec s;
+    s.formName = QStringLiteral("Frm_Ziyaretciler");
+    s.caption = QStringLiteral("Ziyaretçiler");
+    s.clientSize = QSize(735, 609);
+    s.filterRowPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
+
+    widgets::ListPaneSpec &up = s.upper;
+    up.headingName = QStringLiteral("Panel1");
+    up.labelName = QStringLiteral("Label1");
+    up.caption = QStringLiteral("ZİYARETÇİ GİRİŞ");
+    up.headingIcon = QStringLiteral("visitor");
+    up.buttons = bandButtons(QStringLiteral("cxButton3"), QStringLiteral("cxButton5"), QStringLiteral("btn8"));
+    up.gridName = QStringLiteral("cxGrid3");
+    if (Frm_DataModule) {
+        up.dataset = Frm_DataModule->Tbl_Ziyaretci_Giris;
+        up.dataSource = Frm_DataModule->Ds_Ziyaretci_Giris;
+    }
+    up.columns = girisColumns();
+    up.footer = true;   // shown, but its count belongs to no column
+    up.menuName = QStringLiteral("PopupMenu1");
+    up.menu = {
+        {QStringLiteral("ZiyaretiGiriEkle1"), QStringLiteral("Ziyaretçi Giriş Ekle"), ListAction::Command, QStringLiteral("add")},
+        {QStringLiteral("ZiyaretiGiriDzenle1"), QStringLiteral("Ziyaretçi Giriş Düzenle"), ListAction::Command, QStringLiteral("edit")},
+        {QStringLiteral("ZiyaretiGiriSil1"), QStringLiteral("Ziyaretçi Giriş Sil"), ListAction::Command, QStringLiteral("delete")},
+        ListMenuItemSpec::separator(),
+        {QStringLiteral("Ziyaretik1"), QStringLiteral("Ziyaretçi Çıkış"), ListAction::Command, QStringLiteral("exit-door")},
+        ListMenuItemSpec::separator(),
+        {QStringLiteral("FotografSil1"), QStringLiteral("Fotografı Sil"), ListAction::DeletePhoto, QStringLiteral("delete")},
+        {QStringLiteral("FotografAktar1"), QStringLiteral("Fotografı  Aktar"), ListAction::ExportPhoto, QStringLiteral("save")},
+    };
+
+    widgets::ListPaneSpec &down = s.lower;
+    down.headingName = QStringLiteral("Panel2");
+    down.labelName = QStringLiteral("Label2");
+    down.caption = QStringLiteral("ZİYARETÇİ ÇIKIŞ");
+    down.headingIcon = QStringLiteral("exit-door");
+    down.buttons = bandButtons(QStringLiteral("cxButton4"), QStringLiteral("cxButton6"), QStringLiteral("cxButton8"));
+    down.gridName = QStringLiteral("cxGrid2");
+    if (Frm_DataModule) {
+        down.dataset = Frm_DataModule->Tbl_Ziyaretci_Cikis;
+        down.dataSource = Frm_DataModule->Ds_Ziyaretci_Cikis;
+    }
+    down.columns = cikisColumns();
+    down.footer = true;
+    down.footerColumn = QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn);
+    down.todayColumn = QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn);
+    down.menuName = QStringLiteral("PopupMenu2");
+    down.menu = {
+        {QStringLiteral("Ziyaretikptal1"), QStringLiteral("Ziyaretçi Çıkış İptal"), ListAction::Command, QStringLiteral("cancel")},
+        {QStringLiteral("ZiyaretiKartTeslimi1"), QStringLiteral("Ziyaretçi Kartı Teslimi"), ListAction::Command, QStringLiteral("card-return")},
+        ListMenuItemSpec::separator(),
+        {QStringLiteral("FotografSil2"), QStringLiteral("Fotografı Sil"), ListAction::DeletePhoto, QStringLiteral("delete")},
+        {QStringLiteral("FotografAktar2"), QStringLiteral("Fotografı Aktar"), ListAction::ExportPhoto, QStringLiteral("save")},
+    };
+
+    s.photoPanel = true;
+    s.cameraHint = QStringLiteral("Kamera seçim için <Kameraya Bağlan> tıklayınız.");
+    s.cameraButtons = {
+        {QStringLiteral("cxButton1"), QStringLiteral("Kameraya Bağlan"), QString(), ListAction::ConnectCamera, false, 0},
+        {QStringLiteral("cxButton2"), QStringLiteral("Fotograf Çek"), QString(), ListAction::TakePhoto, false, 0},
+        {QStringLiteral("cxButton7"), QStringLiteral("Yaka Kartı"), QString(), ListAction::Command, false, 0},
+    };
+    s.detailRows = detailRows();
+    return s;
+}
+
+TFrm_Ziyaretciler::TFrm_Ziyaretciler(QWidget *parent) : widgets::ListWindow(ziyaretcilerSpec(), parent)
+{
+    cxGrid3 = upperGrid();
+    cxGrid2 = lowerGrid();
+    Label1 = findChild<QLabel *>(QStringLiteral("Label1"));
+    Label2 = findChild<QLabel *>(QStringLiteral("Label2"));
+    cxButton3 = button(QStringLiteral("cxButton3"));
+    cxButton5 = button(QStringLiteral("cxButton5"));
+    btn8 = button(QStringLiteral("btn8"));
+    cxButton4 = button(QStringLiteral("cxButton4"));
+    cxButton6 = button(QStringLiteral("cxButton6"));
+    cxButton8 = button(QStringLiteral("cxButton8"));
+    Panel5 = cameraPanel();
+    cxButton1 = button(QStringLiteral("cxButton1"));
+    cxButton2 = button(QStringLiteral("cxButton2"));
+    cxButton7 = button(QStringLiteral("cxButton7"));
+    Image3 = photoImage();
+    cxDBVerticalGrid1 = detailPanel();
+    PopupMenu1 = upperMenu();
+    PopupMenu2 = lowerMenu();
+}
+
+TFrm_Ziyaretciler::~TFrm_Ziyaretciler()
+{
+    if (Frm_Ziyaretciler == this)
+        Frm_Ziyaretciler = nullptr;
+}

@@ -1,0 +1,187 @@
+#include "widgets/forms/EntryForm.h"
+
+#include "data/dataset/Dataset.h"
+#include "data/fb/Firebird.h"
+#include "data/filter/Clock.h"
+#include "platform/Messages.h"
+#include "widgets/forms/DefinitionWindow.h"
+#include "widgets/propertygrid/PropertyGrid.h"
+#include "widgets/propertygrid/RowEditors.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace widgets {
+
+EntryForm::EntryForm(const EntryFormSpec &spec, int mode, QWidget *parent)
+    : ModalForm(spec.formName, spec.caption, parent), m_spec(spec), m_mode(mode)
+{
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    cxDBVerticalGrid1 = new PropertyGrid(this);
+    cxDBVerticalGrid1->setObjectName(QStringLiteral("cxDBVerticalGrid1"));
+    cxDBVerticalGrid1->setCaptionWidth(122);
+    cxDBVerticalGrid1->setScrollBarsVisible(false);
+    for (const EntryFormRow &r : spec.rows) {
+        PropertyRow *row = r.field.isEmpty() ? cxDBVerticalGrid1->addCategory(r.name, r.caption)
+                                             : cxDBVerticalGrid1->addRow(r.name, r.caption, r.field, r.editor);
+        if (r.readOnly)
+            row->setReadOnly(true);
+        if (r.exitOnly)
+            row->setVisible(mode == EntryExit);
+    }
+    root->addWidget(cxDBVerticalGrid1, 1);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(spec.buttonPanelHeight);
+    auto *panelBox = new QVBoxLayout(panel);
+    panelBox->setContentsMargins(0, 0, 0, 0);
+    panelBox->setSpacing(0);
+    auto *bevel = new QFrame(panel);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setFixedHeight(2);
+    panelBox->addWidget(bevel);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(5, 5, 5, 6);
+    buttons->addStretch(1);
+    auto makeButton = [this](const QString &name, const QString &caption) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        // Enter is the grid's "next row", never a button.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    };
+    cxButton1 = makeButton(QStringLiteral("cxButton1"), QStringLiteral("&Tamam"));
+    cxButton2 = makeButton(QStringLiteral("cxButton2"), QStringLiteral("İ&ptal"));
+    buttons->addWidget(cxButton1);
+    buttons->addWidget(cxButton2);
+    panelBox->addLayout(buttons, 1);
+    root->addWidget(panel);
+
+    connect(cxButton1, &QPushButton::clicked, this, [this] { runGuarded(&EntryForm::cxButton1Click); });
+    connect(cxButton2, &QPushButton::clicked, this, [this] { runGuarded(&EntryForm::cxButton2Click); });
+
+    setFixedSize(spec.clientWidth, mode == EntryExit ? spec.exitHeight : spec.height);
+
+    FormCreate();
+    // Bound after the row has its state, so the editors load what was set.
+    cxDBVerticalGrid1->setDataSource(spec.dataSource);
+}
+
+EntryForm::~EntryForm() = default;
+
+void EntryForm::FormCreate()
+{
+    db::Dataset *data = m_spec.dataset;
+    ui::guarded([&] {
+        for (db::Dataset *lookup : m_spec.lookups)
+            lookup->open();
+    });
+    ui::guarded([&] {
+        switch (m_mode) {
+        case EntryCorrect:
+            data->edit();
+            break;
+        case EntryNew:
+            // The generator's key and the declared defaults come with the new row.
+            data->insert();
+            data->setValue(m_spec.entryTimeField, db::Clock::now());
+            break;
+        case EntryExit:
+            data->edit();
+            data->setValue(m_spec.exitTimeField, db::Clock::now());
+            if (!m_spec.cardReturnField.isEmpty())
+                data->setValue(m_spec.cardReturnField, 2);
+            // Posted now so that the row read back carries the database's
+            // duration; a failure leaves the row in edit state and "&Tamam"
+            // tries the update again.
+            data->post();
+            break;
+        default:
+            break;
+        }
+    });
+    if (m_spec.cardList) {
+        ui::guarded([&] {
+            m_spec.cardList->replaceSelect(m_mode == EntryNew ? m_spec.cardListFreeSql : m_spec.cardListAllSql);
+        });
+    }
+}
+
+void EntryForm::FormShow()
+{
+    for (const EntryFormRow &r : m_spec.rows) {
+        if (r.exitOnly)
+            cxDBVerticalGrid1->row(r.name)->setVisible(m_mode == EntryExit);
+    }
+    setFixedSize(m_spec.clientWidth, m_mode == EntryExit ? m_spec.exitHeight : m_spec.height);
+    if (!m_spec.focusRow.isEmpty())
+        cxDBVerticalGrid1->focusRow(m_spec.focusRow);
+}
+
+void EntryForm::refreshLists()
+{
+    for (db::Dataset *list : m_spec.otherLists)
+        list->fullRefresh();
+    m_spec.dataset->fullRefresh();
+}
+
+void EntryForm::cxButton1Click()
+{
+    db::Dataset *data = m_spec.dataset;
+    // A value still being typed belongs to the row; a half-typed one keeps
+    // the form open for the operator to finish.
+    if (!cxDBVerticalGrid1->commitEditor()) {
+        QApplication::beep();
+        return;
+    }
+    if (m_mode == EntryExit) {
+        data->edit();
+        data->setValue(m_spec.stateField, 2);
+        data->post();
+    }
+    data->apply();
+    data->transaction()->commitRetaining();
+    refreshLists();
+    closeWindow();
+}
+
+void EntryForm::cxButton2Click()
+{
+    db::Dataset *data = m_spec.dataset;
+    // What the editor holds must not reach the row after the cancel.
+    cxDBVerticalGrid1->revertEditor();
+    data->cancel();
+    data->transaction()->rollbackRetaining();
+    refreshLists();
+    closeWindow();
+}
+
+void EntryForm::FormClose()
+{
+    if (m_spec.cardList)
+        m_spec.cardList->close();
+    for (db::Dataset *lookup : m_spec.lookups)
+        lookup->close();
+}
+
+void EntryForm::aboutToClose()
+{
+    // The grid lets go of the row first: the editor losing the focus must
+    // not write into whatever row the list stands on afterwards.
+    cxDBVerticalGrid1->revertEditor();
+    cxDBVerticalGrid1->setDataSource(nullptr);
+}
+
+}  // namespace widgets

@@ -1,0 +1,469 @@
+#include "widgets/forms/ListWindow.h"
+
+#include "data/dataset/DataSource.h"
+#include "data/dataset/Dataset.h"
+#include "platform/Messages.h"
+#include "platform/camera/Camera.h"
+#include "widgets/forms/Photograph.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/icons/Icons.h"
+#include "widgets/propertygrid/PropertyGrid.h"
+#include "widgets/propertygrid/RowEditors.h"  // PropertyGrid.h needs it complete
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace widgets {
+
+const QRect ListWindow::PreviewArea(3, 3, 240, 176);
+
+namespace {
+
+const QColor HeadingColor(105, 105, 105);   // the dark shadow of the desktop scheme
+const QColor DetailHeadingColor(128, 128, 128);
+
+QFont headingFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(24);
+    f.setBold(true);
+    return f;
+}
+
+void setBackground(QWidget *w, const QColor &color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+ListWindow::ListWindow(const ListWindowSpec &spec, QWidget *parent) : ChildForm(parent), m_spec(spec)
+{
+    setObjectName(m_spec.formName);
+    setWindowTitle(m_spec.caption);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+    resize(m_spec.clientSize);
+
+    m_upper.spec = &m_spec.upper;
+    m_lower.spec = &m_spec.lower;
+
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    leftLayout->addWidget(buildHeading(m_upper, left));
+    buildGrid(m_upper, left);
+    leftLayout->addWidget(m_upper.grid, 1);
+    leftLayout->addWidget(buildHeading(m_lower, left));
+    buildGrid(m_lower, left);
+    m_lower.grid->setFixedHeight(m_spec.lowerGridHeight);
+    leftLayout->addWidget(m_lower.grid);
+    root->addWidget(left, 1);
+
+    if (m_spec.photoPanel)
+        root->addWidget(buildRightPart(this));
+
+    buildMenu(m_upper, false);
+    buildMenu(m_lower, true);
+
+    // The right part follows the list entered last or whose row moved last.
+    connect(m_upper.grid, &DataGrid::entered, this, [this] { ui::guarded([this] { loadUpperPhoto(); }); });
+    connect(m_upper.grid, &DataGrid::focusedRowChanged, this, [this] { ui::guarded([this] { loadUpperPhoto(); }); });
+    connect(m_lower.grid, &DataGrid::entered, this, [this] { ui::guarded([this] { loadLowerPhoto(); }); });
+    connect(m_lower.grid, &DataGrid::focusedRowChanged, this, [this] { ui::guarded([this] { loadLowerPhoto(); }); });
+}
+
+ListWindow::~ListWindow() = default;
+
+QWidget *ListWindow::buildHeading(Pane &pane, QWidget *parent)
+{
+    const ListPaneSpec &s = *pane.spec;
+    auto *band = new QFrame(parent);
+    band->setObjectName(s.headingName);
+    band->setFixedHeight(HeadingHeight);
+    setBackground(band, HeadingColor);
+    pane.heading = band;
+
+    auto *layout = new QHBoxLayout(band);
+    layout->setContentsMargins(6, 3, 4, 3);
+    layout->setSpacing(4);
+    if (!s.headingIcon.isEmpty()) {
+        auto *icon = new QLabel(band);
+        icon->setPixmap(iconPixmap(s.headingIcon, 24));
+        icon->setFixedSize(26, 26);
+        layout->addWidget(icon);
+    }
+    pane.label = new QLabel(s.caption, band);
+    pane.label->setObjectName(s.labelName);
+    pane.label->setFont(headingFont());
+    QPalette pal = pane.label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pane.label->setPalette(pal);
+    // A narrow window clips the caption rather than the buttons.
+    pane.label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pane.label->setMinimumWidth(0);
+    layout->addWidget(pane.label, 1);
+    for (const ListButtonSpec &b : s.buttons) {
+        QPushButton *button = makeButton(b, band, &pane == &m_lower);
+        button->setFixedHeight(HeadingHeight - 8);
+        layout->addWidget(button);
+    }
+    return band;
+}
+
+void ListWindow::buildGrid(Pane &pane, QWidget *parent)
+{
+    const ListPaneSpec &s = *pane.spec;
+    pane.grid = new DataGrid(parent);
+    pane.grid->setObjectName(s.gridName);
+    pane.grid->setMode(DataGrid::Mode::List);
+    pane.grid->setColumns(s.columns);
+    pane.grid->setHeaderHeight(21);
+    pane.grid->setFilterRowVisible(true, m_spec.filterRowPrompt);
+    pane.grid->setFooterVisible(s.footer);
+    pane.grid->setFooterSummary(s.footerColumn, s.footerFormat);
+    if (s.dataSource)
+        pane.grid->setDataSource(s.dataSource);
+    else
+        pane.grid->setDataset(s.dataset);
+}
+
+void ListWindow::buildMenu(Pane &pane, bool lowerList)
+{
+    const ListPaneSpec &s = *pane.spec;
+    if (s.menuName.isEmpty() && s.menu.isEmpty())
+        return;
+    pane.menu = new QMenu(this);
+    pane.menu->setObjectName(s.menuName);
+    for (const ListMenuItemSpec &item : s.menu) {
+        if (item.action == ListAction::Separator) {
+            pane.menu->addSeparator();
+            continue;
+        }
+        QAction *action = pane.menu->addAction(item.caption);
+        action->setObjectName(item.objectName);
+        if (!item.iconName.isEmpty())
+            action->setIcon(icon(item.iconName));
+        m_actions.insert(item.objectName, action);
+        bindAction(action, item.action, item.objectName, lowerList);
+    }
+    pane.grid->setPopupMenu(pane.menu);
+}
+
+QWidget *ListWindow::buildRightPart(QWidget *parent)
+{
+    auto *right = new QWidget(parent);
+    right->setFixedWidth(RightWidth);
+    auto *layout = new QVBoxLayout(right);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Camera panel: black, lowered bevel inside a one-pixel border; the live
+    // picture covers the hint once a camera is connected.
+    m_cameraPanel = new QFrame(right);
+    m_cameraPanel->setObjectName(m_spec.cameraPanelName);
+    m_cameraPanel->setFixedHeight(CameraHeight);
+    m_cameraPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_cameraPanel->setLineWidth(1);
+    m_cameraPanel->setContentsMargins(1, 1, 1, 1);
+    QPalette pal = m_cameraPanel->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Light, QColor(255, 255, 255));
+    pal.setColor(QPalette::Dark, QColor(128, 128, 128));
+    m_cameraPanel->setPalette(pal);
+    m_cameraPanel->setAutoFillBackground(true);
+    auto *panelLayout = new QVBoxLayout(m_cameraPanel);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    m_cameraHint = new QLabel(m_spec.cameraHint, m_cameraPanel);
+    m_cameraHint->setAlignment(Qt::AlignCenter);
+    m_cameraHint->setWordWrap(true);
+    m_cameraHint->setPalette(pal);
+    panelLayout->addWidget(m_cameraHint);
+    layout->addWidget(m_cameraPanel);
+
+    auto *buttons = new QWidget(right);
+    buttons->setFixedHeight(CameraButtonsHeight);
+    auto *buttonLayout = new QHBoxLayout(buttons);
+    buttonLayout->setContentsMargins(0, 1, 0, 1);
+    buttonLayout->setSpacing(1);
+    for (const ListButtonSpec &b : m_spec.cameraButtons) {
+        QPushButton *button = makeButton(b, buttons, false);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        buttonLayout->addWidget(button);
+    }
+    layout->addWidget(buttons);
+
+    m_image = new PhotoImage(right);
+    m_image->setObjectName(m_spec.imageName);
+    m_image->setFixedHeight(ImageHeight);
+    layout->addWidget(m_image);
+
+    m_detail = new PropertyGrid(right);
+    m_detail->setObjectName(m_spec.detailName);
+    m_detail->setCaptionWidth(DetailCaptionWidth);
+    m_detail->setScrollBarsVisible(false);
+    m_detail->setReadOnly(true);
+    RowStyle heading;
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(15);
+    f.setBold(true);
+    heading.font = f;
+    heading.textColor = Qt::white;
+    heading.background = DetailHeadingColor;
+    m_detail->setCategoryStyle(heading);
+    for (const DetailRowSpec &row : m_spec.detailRows) {
+        if (row.field.isEmpty())
+            m_detail->addCategory(row.name, row.caption);
+        else
+            m_detail->addRow(row.name, row.caption, row.field, row.properties)->setReadOnly(true);
+    }
+    // Display only: the panel never takes the focus from the lists. It is
+    // read like an enabled one, so the disabled look is the normal one.
+    QPalette detailPalette = m_detail->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        detailPalette.setColor(QPalette::Disabled, r, detailPalette.color(QPalette::Active, r));
+    }
+    m_detail->setPalette(detailPalette);
+    m_detail->setEnabled(false);
+    m_detail->setMinimumHeight(0);
+    layout->addWidget(m_detail, 1);
+    return right;
+}
+
+QPushButton *ListWindow::makeButton(const ListButtonSpec &spec, QWidget *parent, bool lowerList)
+{
+    auto *button = new QPushButton(spec.caption, parent);
+    button->setObjectName(spec.objectName);
+    if (!spec.iconName.isEmpty())
+        button->setIcon(icon(spec.iconName));
+    if (spec.bold) {
+        QFont f = button->font();
+        f.setBold(true);
+        button->setFont(f);
+    }
+    if (spec.width > 0)
+        button->setFixedWidth(spec.width);
+    m_buttons.insert(spec.objectName, button);
+    bindAction(button, spec.action, spec.objectName, lowerList);
+    return button;
+}
+
+void ListWindow::bindAction(QObject *sender, ListAction action, const QString &objectName, bool lowerList)
+{
+    std::function<void()> run;
+    switch (action) {
+    case ListAction::Command:
+        run = [this, objectName] { runCommand(objectName); };
+        break;
+    case ListAction::ConnectCamera:
+        run = [this] { ui::guarded([this] { connectCamera(); }); };
+        break;
+    case ListAction::TakePhoto:
+        run = [this] { ui::guarded([this] { takePhoto(); }); };
+        break;
+    case ListAction::DeletePhoto:
+        run = [this, lowerList] { ui::guarded([this, lowerList] { deletePhoto(lowerList); }); };
+        break;
+    case ListAction::ExportPhoto:
+        run = [this, lowerList] { ui::guarded([this, lowerList] { exportPhoto(lowerList); }); };
+        break;
+    case ListAction::Separator:
+        return;
+    }
+    if (auto *button = qobject_cast<QPushButton *>(sender))
+        connect(button, &QPushButton::clicked, this, run);
+    else if (auto *a = qobject_cast<QAction *>(sender))
+        connect(a, &QAction::triggered, this, run);
+    if (action == ListAction::Command) {
+        if (auto *w = qobject_cast<QWidget *>(sender))
+            w->setEnabled(false);
+        else if (auto *a = qobject_cast<QAction *>(sender))
+            a->setEnabled(false);
+    }
+}
+
+QPushButton *ListWindow::button(const QString &objectName) const
+{
+    return m_buttons.value(objectName);
+}
+
+QAction *ListWindow::menuAction(const QString &objectName) const
+{
+    return m_actions.value(objectName);
+}
+
+void ListWindow::setCommand(const QString &objectName, std::function<void()> command)
+{
+    const bool enabled = bool(command);
+    if (enabled)
+        m_commands.insert(objectName, std::move(command));
+    else
+        m_commands.remove(objectName);
+    if (QPushButton *b = button(objectName))
+        b->setEnabled(enabled);
+    if (QAction *a = menuAction(objectName))
+        a->setEnabled(enabled);
+}
+
+void ListWindow::runCommand(const QString &objectName)
+{
+    const std::function<void()> command = m_commands.value(objectName);
+    if (command)
+        ui::guarded(command);
+}
+
+// --- show and close ---------------------------------------------------------
+
+void ListWindow::FormShow()
+{
+    // Today's period goes on before the rows are read, so the database
+    // answers it instead of the whole history being read first.
+    for (Pane *p : {&m_upper, &m_lower}) {
+        if (!p->spec->todayColumn.isEmpty())
+            p->grid->setPeriod(p->spec->todayColumn, db::Period::Today);
+    }
+    for (Pane *p : {&m_upper, &m_lower}) {
+        if (p->spec->dataset)
+            p->spec->dataset->open();
+    }
+    m_upper.grid->view()->setFocus(Qt::OtherFocusReason);
+    // Where the focus did not move (already there, or the window is not
+    // active yet) the upper list is shown all the same.
+    loadUpperPhoto();
+}
+
+bool ListWindow::FormCloseQuery()
+{
+    for (Pane *p : {&m_upper, &m_lower}) {
+        if (p->spec->dataset)
+            p->spec->dataset->close();
+    }
+    return true;
+}
+
+// --- photograph and details ---------------------------------------------------
+
+void ListWindow::loadUpperPhoto()
+{
+    loadPhoto(m_upper);
+}
+
+void ListWindow::loadLowerPhoto()
+{
+    loadPhoto(m_lower);
+}
+
+void ListWindow::loadPhoto(const Pane &pane)
+{
+    db::Dataset *ds = pane.spec->dataset;
+    if (!m_spec.photoPanel || !ds || !ds->isActive())
+        return;
+    m_detail->setDataSource(pane.spec->dataSource);
+    QByteArray jpeg = photo::currentPhoto(ds);
+    if (jpeg.isEmpty())
+        jpeg = photo::placeholderBytes();
+    // A picture that does not decode raises here and the previous one stays.
+    m_image->showJpeg(jpeg);
+}
+
+void ListWindow::connectCamera()
+{
+    if (!m_cameraPanel)
+        return;
+    if (!m_camera)
+        m_camera = platform::createCamera();
+    // Silent when there is no camera; a second press keeps the one preview.
+    if (m_camera->connectPreview(m_cameraPanel, PreviewArea)) {
+        if (QWidget *preview = m_camera->previewWidget())
+            preview->raise();
+    }
+}
+
+QImage ListWindow::grabCameraPanel() const
+{
+    if (!m_cameraPanel)
+        return {};
+    QImage shot = m_cameraPanel->grab().toImage();
+    if (shot.size() != m_cameraPanel->size())
+        shot = shot.scaled(m_cameraPanel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The live picture is drawn by the camera, not by the panel's painting:
+    // put the camera's current picture where the preview stands.
+    if (m_camera && m_camera->isConnected()) {
+        const QImage frame = m_camera->currentFrame();
+        if (!frame.isNull()) {
+            QWidget *preview = m_camera->previewWidget();
+            const QRect where = preview ? preview->geometry() : PreviewArea;
+            QPainter p(&shot);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(where, frame);
+        }
+    }
+    return shot;
+}
+
+void ListWindow::takePhoto()
+{
+    db::Dataset *ds = m_upper.spec->dataset;
+    if (!m_spec.photoPanel || !ds || !ds->isActive() || ds->isEmpty())
+        return;
+    const QByteArray jpeg = photo::encodeJpeg(grabCameraPanel());
+    photo::store(ds, jpeg);
+    m_image->showJpeg(jpeg);
+    ui::message(this, QStringLiteral("Fotograf Kaydedildi."), QStringLiteral("Bilgi"), ui::Icon::Information,
+                ui::Buttons::Ok);
+}
+
+void ListWindow::deletePhoto(bool lowerList)
+{
+    const Pane &p = pane(lowerList);
+    db::Dataset *ds = p.spec->dataset;
+    if (!ds || !ds->isActive() || ds->isEmpty()) {
+        ui::message(this, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Bilgi"),
+                    ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    if (!photo::hasPhoto(ds))
+        return;
+    if (!ui::ask(this, QStringLiteral("Fotografı silmek istiyor musunuz ?"), QStringLiteral("Bilgi"),
+                 ui::Icon::Warning))
+        return;
+    photo::remove(ds);
+    // The deleted picture must not stay on the screen as if it were kept.
+    loadPhoto(p);
+}
+
+void ListWindow::exportPhoto(bool lowerList)
+{
+    const Pane &p = pane(lowerList);
+    db::Dataset *ds = p.spec->dataset;
+    if (!photo::hasPhoto(ds))
+        return;
+    // The picture written is the one of this list's focused row, even when
+    // the other list was shown last (the menu can be opened from the keyboard).
+    loadPhoto(p);
+    const QString fileName = ui::prompter().saveFileName(this, QStringLiteral("jpeg"),
+                                                         QStringLiteral("Resim Belgesi (*.jpeg)|*.jpeg"));
+    if (fileName.isEmpty())
+        return;
+    m_image->saveJpeg(fileName);
+}
+
+}  // namespace widgets

@@ -1,0 +1,213 @@
+#pragma once
+// The list windows of the areas (visitors, vehicles, attendance): two lists
+// one above the other, each under a dark heading band with its buttons, and
+// on the right the camera panel, a row of buttons, the photograph of the
+// focused row and a read-only detail panel of that row.
+//
+// The lists are the datasets of the company data module; the window keeps no
+// rows of its own. Showing opens both datasets and narrows the lower list to
+// today; closing closes them. The photograph and the detail panel follow the
+// list that was entered last or whose focused row moved last.
+//
+// Members state only what is theirs (datasets, columns, captions, menus,
+// detail rows) in a ListWindowSpec. Buttons and menu items whose action is
+// supplied later (prints, exports, the area's commands) stay disabled until
+// setCommand() gives them one.
+
+#include "widgets/forms/ChildForm.h"
+#include "widgets/grid/GridColumn.h"
+#include "widgets/propertygrid/EditorProperties.h"
+
+#include <QColor>
+#include <QHash>
+#include <QSize>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace db {
+class Dataset;
+class DataSource;
+}
+
+namespace platform {
+class Camera;
+}
+
+namespace widgets {
+
+class DataGrid;
+class PhotoImage;
+class PropertyGrid;
+
+// What a button or menu item does.
+enum class ListAction {
+    Command,        // supplied by setCommand(); disabled until then
+    ConnectCamera,  // "Kameraya Bağlan"
+    TakePhoto,      // "Fotograf Çek": photograph for the upper list's current row
+    DeletePhoto,    // "Fotografı Sil" of the list the menu belongs to
+    ExportPhoto,    // "Fotografı Aktar" of the list the menu belongs to
+    Separator,      // menus only
+};
+
+struct ListButtonSpec {
+    QString objectName;   // "cxButton3"
+    QString caption;      // "Excel'e Aktar"
+    QString iconName;     // widgets::icon name, empty: none
+    ListAction action = ListAction::Command;
+    bool bold = false;
+    int width = 0;        // 0: as wide as the caption needs
+};
+
+struct ListMenuItemSpec {
+    QString objectName;   // "ZiyaretiGiriEkle1"
+    QString caption;
+    ListAction action = ListAction::Command;
+    QString iconName;
+
+    static ListMenuItemSpec separator() { return {QString(), QString(), ListAction::Separator, QString()}; }
+};
+
+struct ListPaneSpec {
+    QString headingName;      // the band's panel
+    QString labelName;        // "Label1"
+    QString caption;          // "ZİYARETÇİ GİRİŞ"
+    QString headingIcon;      // icon beside the caption
+    QVector<ListButtonSpec> buttons;   // in the band, from left to right at its right end
+    QString gridName;         // "cxGrid3"
+    db::Dataset *dataset = nullptr;
+    db::DataSource *dataSource = nullptr;
+    QVector<GridColumn> columns;
+    bool footer = true;
+    QString footerColumn;     // the column that counts the rows; empty: the footer shows no figure
+    QString footerFormat = QStringLiteral(",0");
+    QString todayColumn;      // narrowed to today at every showing; empty: no period
+    QString menuName;         // "PopupMenu1"
+    QVector<ListMenuItemSpec> menu;
+};
+
+struct DetailRowSpec {
+    QString name;
+    QString caption;
+    QString field;            // empty: a heading row
+    EditorProperties properties = EditorProperties::text();
+
+    static DetailRowSpec heading(const QString &name, const QString &caption)
+    {
+        return {name, caption, QString(), EditorProperties::text()};
+    }
+};
+
+struct ListWindowSpec {
+    QString formName;                   // "Frm_Ziyaretciler"
+    QString caption;
+    QSize clientSize = QSize(735, 609);
+    ListPaneSpec upper;
+    ListPaneSpec lower;
+    int lowerGridHeight = 320;
+    QString filterRowPrompt;
+    // The right part; without it the lists take the whole width.
+    bool photoPanel = true;
+    QString cameraPanelName = QStringLiteral("Panel5");
+    QString cameraHint;                 // "Kamera seçim için <Kameraya Bağlan> tıklayınız."
+    QVector<ListButtonSpec> cameraButtons;  // the row under the camera panel
+    QString imageName = QStringLiteral("Image3");
+    QString detailName = QStringLiteral("cxDBVerticalGrid1");
+    QVector<DetailRowSpec> detailRows;
+};
+
+class ListWindow : public ChildForm {
+    Q_OBJECT
+public:
+    // Sizes of the design, in pixels.
+    static constexpr int HeadingHeight = 35;
+    static constexpr int RightWidth = 251;
+    static constexpr int CameraHeight = 183;
+    static constexpr int CameraButtonsHeight = 38;
+    static constexpr int ImageHeight = 183;
+    static constexpr int DetailHeight = 237;
+    static constexpr int DetailCaptionWidth = 103;
+    static const QRect PreviewArea;     // the live picture inside the camera panel
+
+    explicit ListWindow(const ListWindowSpec &spec, QWidget *parent = nullptr);
+    ~ListWindow() override;
+
+    const ListWindowSpec &spec() const { return m_spec; }
+
+    // --- the two lists ------------------------------------------------------
+    DataGrid *upperGrid() const { return m_upper.grid; }
+    DataGrid *lowerGrid() const { return m_lower.grid; }
+    QMenu *upperMenu() const { return m_upper.menu; }
+    QMenu *lowerMenu() const { return m_lower.menu; }
+
+    // --- the right part -----------------------------------------------------
+    QFrame *cameraPanel() const { return m_cameraPanel; }
+    PhotoImage *photoImage() const { return m_image; }
+    PropertyGrid *detailPanel() const { return m_detail; }
+    platform::Camera *camera() const { return m_camera.get(); }
+
+    // A button or menu item by objectName (null when none).
+    QPushButton *button(const QString &objectName) const;
+    QAction *menuAction(const QString &objectName) const;
+
+    // Gives a Command button or menu item its action and enables it; an empty
+    // function disables it again. Errors it raises go to the general error box.
+    void setCommand(const QString &objectName, std::function<void()> command);
+
+    // --- handlers -------------------------------------------------------------
+    void FormShow() override;
+    bool FormCloseQuery() override;
+
+    // Photograph and details of the focused row of the upper or lower list.
+    void loadUpperPhoto();
+    void loadLowerPhoto();
+    // The camera row's standard buttons.
+    void connectCamera();
+    void takePhoto();
+    // The photograph items of either list's menu.
+    void deletePhoto(bool lowerList);
+    void exportPhoto(bool lowerList);
+
+    // The camera panel's pixels as a photograph shows them: the whole panel,
+    // with the camera's current picture in its place.
+    QImage grabCameraPanel() const;
+
+private:
+    struct Pane {
+        const ListPaneSpec *spec = nullptr;
+        QFrame *heading = nullptr;
+        QLabel *label = nullptr;
+        DataGrid *grid = nullptr;
+        QMenu *menu = nullptr;
+    };
+
+    QWidget *buildHeading(Pane &pane, QWidget *parent);
+    void buildGrid(Pane &pane, QWidget *parent);
+    void buildMenu(Pane &pane, bool lowerList);
+    QWidget *buildRightPart(QWidget *parent);
+    QPushButton *makeButton(const ListButtonSpec &spec, QWidget *parent, bool lowerList);
+    void bindAction(QObject *sender, ListAction action, const QString &objectName, bool lowerList);
+    void runCommand(const QString &objectName);
+    void loadPhoto(const Pane &pane);
+    const Pane &pane(bool lowerList) const { return lowerList ? m_lower : m_upper; }
+
+    ListWindowSpec m_spec;
+    Pane m_upper;
+    Pane m_lower;
+    QFrame *m_cameraPanel = nullptr;
+    QLabel *m_cameraHint = nullptr;
+    PhotoImage *m_image = nullptr;
+    PropertyGrid *m_detail = nullptr;
+    std::unique_ptr<platform::Camera> m_camera;
+    QHash<QString, QPushButton *> m_buttons;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, std::function<void()>> m_commands;
+};
+
+}  // namespace widgets
