@@ -1,6 +1,6 @@
 # bench_grid: the data grid over 100,000 and 1,000,000 rows (show, sort,
 # typed filter, scrolling, memory). Run by hand; not a test.
-# Included from bench/CMakeLists.txt: include(${CMAKE_CURRENT_LIST_DIR}/grid.cmake)
+# Included from bench/CMakeLists.txt when the widgets are part of the build.
 add_executable(bench_grid ${CMAKE_CURRENT_LIST_DIR}/bench_grid.cpp)
 target_link_libraries(bench_grid PRIVATE zt_widgets zt_data Qt6::Widgets)
 target_compile_definitions(bench_grid PRIVATE ZT_SCHEMA_SOURCE_DIR="${ZT_SCHEMA_DIR}")

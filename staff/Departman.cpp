@@ -9,12 +9,12 @@ namespace {
 widgets::DefinitionWindowSpec departmanSpec()
 {
     using widgets::GridColumn;
-    widgets::DefinitionWindowSpec spec;
-    spec.formName = QStringLiteral("Frm_Departman");
-    spec.caption = QStringLiteral("DepartmanTanımları");
-    spec.clientSize = QSize(358, 448);
-    spec.dataset = Frm_DataModule->Tbl_Departman;
-    spec.columns = {
+    widgets::DefinitionWindowSpec design;
+    design.formName = QStringLiteral("Frm_Departman");
+    design.caption = QStringLiteral("DepartmanTanımları");
+    design.clientSize = QSize(358, 448);
+    design.dataset = Frm_DataModule->Tbl_Departman;
+    design.columns = {
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
             .hidden()
             .notFilterable()
@@ -22,10 +22,10 @@ widgets::DefinitionWindowSpec departmanSpec()
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column9"), QStringLiteral("Departman Adı"),
                          QStringLiteral("DEPARTMAN_ADI"), 340),
     };
-    spec.addCaption = QStringLiteral("Departman &Ekle");
-    spec.deleteCaption = QStringLiteral("Departman &Sil");
-    spec.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column9");
-    return spec;
+    design.addCaption = QStringLiteral("Departman &Ekle");
+    design.deleteCaption = QStringLiteral("Departman &Sil");
+    design.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column9");
+    return design;
 }
 
 }  // namespace

@@ -15,15 +15,15 @@ widgets::DefinitionWindowSpec personelSpec()
 {
     using widgets::GridColumn;
     TFrm_DataModule *dm = Frm_DataModule;
-    widgets::DefinitionWindowSpec spec;
-    spec.formName = QStringLiteral("Frm_Personel");
-    spec.caption = QStringLiteral("Personel Tanımları");
-    spec.clientSize = QSize(897, 450);
-    spec.buttonPanelHeight = 42;
-    spec.dataset = dm->Tbl_Personel;
+    widgets::DefinitionWindowSpec design;
+    design.formName = QStringLiteral("Frm_Personel");
+    design.caption = QStringLiteral("Personel Tanımları");
+    design.clientSize = QSize(897, 450);
+    design.buttonPanelHeight = 42;
+    design.dataset = dm->Tbl_Personel;
     // Both are open while the window exists: the department look-up needs its list.
-    spec.openedAtCreation = {dm->Tbl_Departman, dm->Tbl_Personel};
-    spec.columns = {
+    design.openedAtCreation = {dm->Tbl_Departman, dm->Tbl_Personel};
+    design.columns = {
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
             .hidden()
             .notFilterable()
@@ -48,15 +48,15 @@ widgets::DefinitionWindowSpec personelSpec()
                          QStringLiteral("AKTIF_PASIF"), 74)
             .withValues({{1, QStringLiteral("AKTİF")}, {0, QStringLiteral("PASİF")}}),
     };
-    spec.addCaption = QStringLiteral("Personel &Ekle");
-    spec.deleteCaption = QStringLiteral("Personel &Sil");
-    spec.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column10");
-    spec.filterRow = true;
-    spec.filterRowPrompt = QStringLiteral("Filtreleme ve arama için burayı tıklayın");
-    spec.clearFilterOnExit = true;
-    spec.refreshOnClose = false;
-    spec.closedWithoutRefresh = {dm->Tbl_Departman, dm->Tbl_Personel};
-    return spec;
+    design.addCaption = QStringLiteral("Personel &Ekle");
+    design.deleteCaption = QStringLiteral("Personel &Sil");
+    design.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column10");
+    design.filterRow = true;
+    design.filterRowPrompt = QStringLiteral("Filtreleme ve arama için burayı tıklayın");
+    design.clearFilterOnExit = true;
+    design.refreshOnClose = false;
+    design.closedWithoutRefresh = {dm->Tbl_Departman, dm->Tbl_Personel};
+    return design;
 }
 
 }  // namespace

@@ -16,12 +16,12 @@ namespace {
 widgets::DefinitionWindowSpec arsivSpec()
 {
     using widgets::GridColumn;
-    widgets::DefinitionWindowSpec spec;
-    spec.formName = QStringLiteral("Frm_Ziyaretci_Arsiv");
-    spec.caption = QStringLiteral("Ziyaretçi Arşiv Tanımları");
-    spec.clientSize = QSize(764, 387);
-    spec.dataset = Frm_DataModule->Tbl_Ziyaretci_Arsiv;
-    spec.columns = {
+    widgets::DefinitionWindowSpec design;
+    design.formName = QStringLiteral("Frm_Ziyaretci_Arsiv");
+    design.caption = QStringLiteral("Ziyaretçi Arşiv Tanımları");
+    design.clientSize = QSize(764, 387);
+    design.dataset = Frm_DataModule->Tbl_Ziyaretci_Arsiv;
+    design.columns = {
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
             .hidden()
             .notFilterable()
@@ -43,13 +43,13 @@ widgets::DefinitionWindowSpec arsivSpec()
                          QStringLiteral("KARA_LISTE"), 88)
             .withValues({{1, QStringLiteral("EVET")}, {0, QStringLiteral("HAYIR")}}),
     };
-    spec.addCaption = QStringLiteral("Ziyaretçi &Ekle");
-    spec.deleteCaption = QStringLiteral("Ziyaretçi &Sil");
-    spec.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column9");
-    spec.filterRow = true;
-    spec.filterRowPrompt = QStringLiteral("Filtreleme ve arama için burayı tıklayın");
-    spec.clearFilterOnExit = true;
-    return spec;
+    design.addCaption = QStringLiteral("Ziyaretçi &Ekle");
+    design.deleteCaption = QStringLiteral("Ziyaretçi &Sil");
+    design.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column9");
+    design.filterRow = true;
+    design.filterRowPrompt = QStringLiteral("Filtreleme ve arama için burayı tıklayın");
+    design.clearFilterOnExit = true;
+    return design;
 }
 
 }  // namespace

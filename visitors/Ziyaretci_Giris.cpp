@@ -14,19 +14,19 @@ widgets::EntryFormSpec girisSpec(TFrm_Ziyaretci_Giris *self)
     using widgets::EditorProperties;
     using widgets::EntryFormRow;
     TFrm_DataModule *dm = Frm_DataModule;
-    widgets::EntryFormSpec spec;
-    spec.formName = QStringLiteral("Frm_Ziyaretci_Giris");
-    spec.caption = QStringLiteral("Ziyaretçi Bilgi Girişi");
-    spec.clientWidth = 412;
-    spec.height = 360;
-    spec.exitHeight = 430;
-    spec.dataset = dm->Tbl_Ziyaretci_Giris;
-    spec.dataSource = dm->Ds_Ziyaretci_Giris;
-    spec.otherLists = {dm->Tbl_Ziyaretci_Cikis};
-    spec.lookups = {dm->Tbl_Departman, dm->Tbl_Personel};
-    spec.cardList = dm->Tbl_ZK_Liste;
-    spec.cardListAllSql = QStringLiteral("select * from Ziyaretci_Karti");
-    spec.cardListFreeSql = QStringLiteral("select * from Ziyaretci_Karti where (kart_durum=0) and (aktif_pasif=1)");
+    widgets::EntryFormSpec design;
+    design.formName = QStringLiteral("Frm_Ziyaretci_Giris");
+    design.caption = QStringLiteral("Ziyaretçi Bilgi Girişi");
+    design.clientWidth = 412;
+    design.height = 360;
+    design.exitHeight = 430;
+    design.dataset = dm->Tbl_Ziyaretci_Giris;
+    design.dataSource = dm->Ds_Ziyaretci_Giris;
+    design.otherLists = {dm->Tbl_Ziyaretci_Cikis};
+    design.lookups = {dm->Tbl_Departman, dm->Tbl_Personel};
+    design.cardList = dm->Tbl_ZK_Liste;
+    design.cardListAllSql = QStringLiteral("select * from Ziyaretci_Karti");
+    design.cardListFreeSql = QStringLiteral("select * from Ziyaretci_Karti where (kart_durum=0) and (aktif_pasif=1)");
 
     EditorProperties spin = EditorProperties::spin(1);
     EditorProperties archive = EditorProperties::buttonText(
@@ -34,7 +34,7 @@ widgets::EntryFormSpec girisSpec(TFrm_Ziyaretci_Giris *self)
     const QStringList belgeler{QStringLiteral("PASAPORT"), QStringLiteral("AVRUPA BİRLİĞİ KİMLİĞİ"),
                                QStringLiteral("NÜFUS HÜVİYET CÜZDANI"), QStringLiteral("EHLİYET"),
                                QStringLiteral("DİĞER")};
-    spec.rows = {
+    design.rows = {
         EntryFormRow::heading(QStringLiteral("cxDBVerticalGrid1CategoryRow1"),
                               QStringLiteral("ZİYARETÇİ BİLGİLERİ (GİRİŞ)")),
         EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow7"), QStringLiteral("Ziyaret Tarihi"),
@@ -83,8 +83,8 @@ widgets::EntryFormSpec girisSpec(TFrm_Ziyaretci_Giris *self)
                                                        {QStringLiteral("TESLİM EDİLMEDİ"), 1}}))
             .onlyOnExit(),
     };
-    spec.focusRow = QStringLiteral("cxDBVerticalGrid1DBEditorRow6");
-    return spec;
+    design.focusRow = QStringLiteral("cxDBVerticalGrid1DBEditorRow6");
+    return design;
 }
 
 }  // namespace

@@ -9,12 +9,12 @@ namespace {
 widgets::DefinitionWindowSpec kartSpec()
 {
     using widgets::GridColumn;
-    widgets::DefinitionWindowSpec spec;
-    spec.formName = QStringLiteral("Frm_Ziyaretci_Karti");
-    spec.caption = QStringLiteral("Ziyaretçi Kartı Tanımları");
-    spec.clientSize = QSize(421, 387);
-    spec.dataset = Frm_DataModule->Tbl_Ziyaretci_Karti;
-    spec.columns = {
+    widgets::DefinitionWindowSpec design;
+    design.formName = QStringLiteral("Frm_Ziyaretci_Karti");
+    design.caption = QStringLiteral("Ziyaretçi Kartı Tanımları");
+    design.clientSize = QSize(421, 387);
+    design.dataset = Frm_DataModule->Tbl_Ziyaretci_Karti;
+    design.columns = {
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
             .hidden()
             .notFilterable()
@@ -28,10 +28,10 @@ widgets::DefinitionWindowSpec kartSpec()
                          QStringLiteral("AKTIF_PASIF"), 93)
             .withValues({{1, QStringLiteral("Aktif")}, {0, QStringLiteral("Pasif")}}),
     };
-    spec.addCaption = QStringLiteral("Kart &Ekle");
-    spec.deleteCaption = QStringLiteral("Kart &Sil");
-    spec.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column9");
-    return spec;
+    design.addCaption = QStringLiteral("Kart &Ekle");
+    design.deleteCaption = QStringLiteral("Kart &Sil");
+    design.addFocusColumn = QStringLiteral("cxGrid1DBTableView1Column9");
+    return design;
 }
 
 }  // namespace

@@ -33,12 +33,18 @@ QVector<ListButtonSpec> bandButtons(const QString &excel, const QString &print, 
     };
 }
 
+// Columns of a view are named after it: "<view>Column<n>".
+auto columnOf(const QString &view)
+{
+    return [view](int n, const QString &caption, const QString &field, int width, Band band = Band::Middle) {
+        return GridColumn::text(view + QStringLiteral("Column") + QString::number(n), caption, field, width, band);
+    };
+}
+
 QVector<GridColumn> girisColumns()
 {
     const QString v = QStringLiteral("cxGridDBBandedTableView3");
-    auto col = [&v](int n, const QString &caption, const QString &field, int width, Band band = Band::Middle) {
-        return GridColumn::text(v + QStringLiteral("Column") + QString::number(n), caption, field, width, band);
-    };
+    const auto col = columnOf(v);
     return {
         GridColumn::iconOnly(v + QStringLiteral("Column1"), widgets::icon(QStringLiteral("state-inside"))),
         col(2, QStringLiteral("Giriş Zamanı"), QStringLiteral("GIRIS"), 118, Band::Left)
@@ -64,9 +70,7 @@ QVector<GridColumn> girisColumns()
 QVector<GridColumn> cikisColumns()
 {
     const QString v = QStringLiteral("cxGridDBBandedTableView1");
-    auto col = [&v](int n, const QString &caption, const QString &field, int width, Band band = Band::Middle) {
-        return GridColumn::text(v + QStringLiteral("Column") + QString::number(n), caption, field, width, band);
-    };
+    const auto col = columnOf(v);
     return {
         GridColumn::iconOnly(v + QStringLiteral("Column1"), widgets::icon(QStringLiteral("state-left"))),
         col(5, QStringLiteral("Çıkış Zamanı"), QStringLiteral("CIKIS"), 118, Band::Left)

@@ -14,8 +14,8 @@
 
 namespace widgets {
 
-DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *parent)
-    : ModalForm(spec.formName, spec.caption, parent), m_spec(spec)
+DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &design, QWidget *parent)
+    : ModalForm(design.formName, design.caption, parent), m_spec(design)
 {
 
     auto *root = new QVBoxLayout(this);
@@ -26,9 +26,9 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *pa
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setMode(DataGrid::Mode::Definition);
     cxGrid1->setHeaderHeight(23);
-    cxGrid1->setColumns(spec.columns);
-    cxGrid1->setFilterRowVisible(spec.filterRow, spec.filterRowPrompt);
-    cxGrid1->setDataset(spec.dataset);
+    cxGrid1->setColumns(design.columns);
+    cxGrid1->setFilterRowVisible(design.filterRow, design.filterRowPrompt);
+    cxGrid1->setDataset(design.dataset);
     auto *gridBox = new QVBoxLayout;
     gridBox->setContentsMargins(5, 5, 5, 5);
     gridBox->addWidget(cxGrid1);
@@ -36,7 +36,7 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *pa
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFixedHeight(spec.buttonPanelHeight);
+    panel->setFixedHeight(design.buttonPanelHeight);
     auto *buttons = new QHBoxLayout(panel);
     buttons->setContentsMargins(5, 6, 5, 6);
     auto makeButton = [this](const QString &name, const QString &caption) {
@@ -47,8 +47,8 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *pa
         button->setDefault(false);
         return button;
     };
-    cxButton3 = makeButton(QStringLiteral("cxButton3"), spec.addCaption);
-    cxButton4 = makeButton(QStringLiteral("cxButton4"), spec.deleteCaption);
+    cxButton3 = makeButton(QStringLiteral("cxButton3"), design.addCaption);
+    cxButton4 = makeButton(QStringLiteral("cxButton4"), design.deleteCaption);
     cxButton1 = makeButton(QStringLiteral("cxButton1"), QStringLiteral("&Tamam"));
     cxButton2 = makeButton(QStringLiteral("cxButton2"), QStringLiteral("İ&ptal"));
     buttons->addWidget(cxButton3);
@@ -65,9 +65,9 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *pa
     connect(cxButton1, &QPushButton::clicked, this, [this] { runGuarded(&DefinitionWindow::cxButton1Click); });
     connect(cxButton2, &QPushButton::clicked, this, [this] { runGuarded(&DefinitionWindow::cxButton2Click); });
 
-    setFixedSize(spec.clientSize);
+    setFixedSize(design.clientSize);
 
-    for (db::Dataset *dataset : spec.openedAtCreation)
+    for (db::Dataset *dataset : design.openedAtCreation)
         dataset->open();
 }
 

@@ -48,7 +48,7 @@ struct DefinitionWindowSpec {
 class DefinitionWindow : public ModalForm {
     Q_OBJECT
 public:
-    DefinitionWindow(const DefinitionWindowSpec &spec, QWidget *parent);
+    DefinitionWindow(const DefinitionWindowSpec &design, QWidget *parent);
     ~DefinitionWindow() override;
 
     DataGrid *cxGrid1 = nullptr;
@@ -59,7 +59,7 @@ public:
 
     db::Dataset *dataset() const { return m_spec.dataset; }
     db::Transaction *transaction() const;
-    const DefinitionWindowSpec &spec() const { return m_spec; }
+    const DefinitionWindowSpec &design() const { return m_spec; }
 
 public slots:
     void FormShow() override;

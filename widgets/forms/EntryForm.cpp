@@ -17,8 +17,8 @@
 
 namespace widgets {
 
-EntryForm::EntryForm(const EntryFormSpec &spec, int mode, QWidget *parent)
-    : ModalForm(spec.formName, spec.caption, parent), m_spec(spec), m_mode(mode)
+EntryForm::EntryForm(const EntryFormSpec &design, int mode, QWidget *parent)
+    : ModalForm(design.formName, design.caption, parent), m_spec(design), m_mode(mode)
 {
 
     auto *root = new QVBoxLayout(this);
@@ -29,7 +29,7 @@ EntryForm::EntryForm(const EntryFormSpec &spec, int mode, QWidget *parent)
     cxDBVerticalGrid1->setObjectName(QStringLiteral("cxDBVerticalGrid1"));
     cxDBVerticalGrid1->setCaptionWidth(122);
     cxDBVerticalGrid1->setScrollBarsVisible(false);
-    for (const EntryFormRow &r : spec.rows) {
+    for (const EntryFormRow &r : design.rows) {
         PropertyRow *row = r.field.isEmpty() ? cxDBVerticalGrid1->addCategory(r.name, r.caption)
                                              : cxDBVerticalGrid1->addRow(r.name, r.caption, r.field, r.editor);
         if (r.readOnly)
@@ -41,7 +41,7 @@ EntryForm::EntryForm(const EntryFormSpec &spec, int mode, QWidget *parent)
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFixedHeight(spec.buttonPanelHeight);
+    panel->setFixedHeight(design.buttonPanelHeight);
     auto *panelBox = new QVBoxLayout(panel);
     panelBox->setContentsMargins(0, 0, 0, 0);
     panelBox->setSpacing(0);
@@ -72,11 +72,11 @@ EntryForm::EntryForm(const EntryFormSpec &spec, int mode, QWidget *parent)
     connect(cxButton1, &QPushButton::clicked, this, [this] { runGuarded(&EntryForm::cxButton1Click); });
     connect(cxButton2, &QPushButton::clicked, this, [this] { runGuarded(&EntryForm::cxButton2Click); });
 
-    setFixedSize(spec.clientWidth, mode == EntryExit ? spec.exitHeight : spec.height);
+    setFixedSize(design.clientWidth, mode == EntryExit ? design.exitHeight : design.height);
 
     FormCreate();
     // Bound after the row has its state, so the editors load what was set.
-    cxDBVerticalGrid1->setDataSource(spec.dataSource);
+    cxDBVerticalGrid1->setDataSource(design.dataSource);
 }
 
 EntryForm::~EntryForm() = default;

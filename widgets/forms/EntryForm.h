@@ -102,7 +102,7 @@ public:
     // Runs the creation steps of the mode at once (the row enters insert or
     // edit state; in mode 3 the exit is posted, uncommitted). Errors of those
     // steps are shown and the form still opens.
-    EntryForm(const EntryFormSpec &spec, int mode, QWidget *parent = nullptr);
+    EntryForm(const EntryFormSpec &design, int mode, QWidget *parent = nullptr);
     ~EntryForm() override;
 
     PropertyGrid *cxDBVerticalGrid1 = nullptr;
@@ -110,7 +110,7 @@ public:
     QPushButton *cxButton2 = nullptr;  // "İ&ptal"
 
     int mode() const { return m_mode; }
-    const EntryFormSpec &spec() const { return m_spec; }
+    const EntryFormSpec &design() const { return m_spec; }
     db::Dataset *dataset() const { return m_spec.dataset; }
 
 public slots:

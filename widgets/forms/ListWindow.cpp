@@ -47,7 +47,7 @@ void setBackground(QWidget *w, const QColor &color)
 
 }  // namespace
 
-ListWindow::ListWindow(const ListWindowSpec &spec, QWidget *parent) : ChildForm(parent), m_spec(spec)
+ListWindow::ListWindow(const ListWindowSpec &design, QWidget *parent) : ChildForm(parent), m_spec(design)
 {
     setObjectName(m_spec.formName);
     setWindowTitle(m_spec.caption);
@@ -56,8 +56,8 @@ ListWindow::ListWindow(const ListWindowSpec &spec, QWidget *parent) : ChildForm(
     setFont(tahoma);
     resize(m_spec.clientSize);
 
-    m_upper.spec = &m_spec.upper;
-    m_lower.spec = &m_spec.lower;
+    m_upper.design = &m_spec.upper;
+    m_lower.design = &m_spec.lower;
 
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +93,7 @@ ListWindow::~ListWindow() = default;
 
 QWidget *ListWindow::buildHeading(Pane &pane, QWidget *parent)
 {
-    const ListPaneSpec &s = *pane.spec;
+    const ListPaneSpec &s = *pane.design;
     auto *band = new QFrame(parent);
     band->setObjectName(s.headingName);
     band->setFixedHeight(HeadingHeight);
@@ -129,7 +129,7 @@ QWidget *ListWindow::buildHeading(Pane &pane, QWidget *parent)
 
 void ListWindow::buildGrid(Pane &pane, QWidget *parent)
 {
-    const ListPaneSpec &s = *pane.spec;
+    const ListPaneSpec &s = *pane.design;
     pane.grid = new DataGrid(parent);
     pane.grid->setObjectName(s.gridName);
     pane.grid->setMode(DataGrid::Mode::List);
@@ -146,7 +146,7 @@ void ListWindow::buildGrid(Pane &pane, QWidget *parent)
 
 void ListWindow::buildMenu(Pane &pane, bool lowerList)
 {
-    const ListPaneSpec &s = *pane.spec;
+    const ListPaneSpec &s = *pane.design;
     if (s.menuName.isEmpty() && s.menu.isEmpty())
         return;
     pane.menu = new QMenu(this);
@@ -248,21 +248,21 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     return right;
 }
 
-QPushButton *ListWindow::makeButton(const ListButtonSpec &spec, QWidget *parent, bool lowerList)
+QPushButton *ListWindow::makeButton(const ListButtonSpec &design, QWidget *parent, bool lowerList)
 {
-    auto *button = new QPushButton(spec.caption, parent);
-    button->setObjectName(spec.objectName);
-    if (!spec.iconName.isEmpty())
-        button->setIcon(icon(spec.iconName));
-    if (spec.bold) {
+    auto *button = new QPushButton(design.caption, parent);
+    button->setObjectName(design.objectName);
+    if (!design.iconName.isEmpty())
+        button->setIcon(icon(design.iconName));
+    if (design.bold) {
         QFont f = button->font();
         f.setBold(true);
         button->setFont(f);
     }
-    if (spec.width > 0)
-        button->setFixedWidth(spec.width);
-    m_buttons.insert(spec.objectName, button);
-    bindAction(button, spec.action, spec.objectName, lowerList);
+    if (design.width > 0)
+        button->setFixedWidth(design.width);
+    m_buttons.insert(design.objectName, button);
+    bindAction(button, design.action, design.objectName, lowerList);
     return button;
 }
 
@@ -337,12 +337,12 @@ void ListWindow::FormShow()
     // Today's period goes on before the rows are read, so the database
     // answers it instead of the whole history being read first.
     for (Pane *p : {&m_upper, &m_lower}) {
-        if (!p->spec->todayColumn.isEmpty())
-            p->grid->setPeriod(p->spec->todayColumn, db::Period::Today);
+        if (!p->design->todayColumn.isEmpty())
+            p->grid->setPeriod(p->design->todayColumn, db::Period::Today);
     }
     for (Pane *p : {&m_upper, &m_lower}) {
-        if (p->spec->dataset)
-            p->spec->dataset->open();
+        if (p->design->dataset)
+            p->design->dataset->open();
     }
     m_upper.grid->view()->setFocus(Qt::OtherFocusReason);
     // Where the focus did not move (already there, or the window is not
@@ -353,8 +353,8 @@ void ListWindow::FormShow()
 bool ListWindow::FormCloseQuery()
 {
     for (Pane *p : {&m_upper, &m_lower}) {
-        if (p->spec->dataset)
-            p->spec->dataset->close();
+        if (p->design->dataset)
+            p->design->dataset->close();
     }
     return true;
 }
@@ -373,10 +373,10 @@ void ListWindow::loadLowerPhoto()
 
 void ListWindow::loadPhoto(const Pane &pane)
 {
-    db::Dataset *ds = pane.spec->dataset;
+    db::Dataset *ds = pane.design->dataset;
     if (!m_spec.photoPanel || !ds || !ds->isActive())
         return;
-    m_detail->setDataSource(pane.spec->dataSource);
+    m_detail->setDataSource(pane.design->dataSource);
     QByteArray jpeg = photo::currentPhoto(ds);
     if (jpeg.isEmpty())
         jpeg = photo::placeholderBytes();
@@ -421,7 +421,7 @@ QImage ListWindow::grabCameraPanel() const
 
 void ListWindow::takePhoto()
 {
-    db::Dataset *ds = m_upper.spec->dataset;
+    db::Dataset *ds = m_upper.design->dataset;
     if (!m_spec.photoPanel || !ds || !ds->isActive() || ds->isEmpty())
         return;
     const QByteArray jpeg = photo::encodeJpeg(grabCameraPanel());
@@ -434,7 +434,7 @@ void ListWindow::takePhoto()
 void ListWindow::deletePhoto(bool lowerList)
 {
     const Pane &p = pane(lowerList);
-    db::Dataset *ds = p.spec->dataset;
+    db::Dataset *ds = p.design->dataset;
     if (!ds || !ds->isActive() || ds->isEmpty()) {
         ui::message(this, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Bilgi"),
                     ui::Icon::Information, ui::Buttons::Ok);
@@ -453,7 +453,7 @@ void ListWindow::deletePhoto(bool lowerList)
 void ListWindow::exportPhoto(bool lowerList)
 {
     const Pane &p = pane(lowerList);
-    db::Dataset *ds = p.spec->dataset;
+    db::Dataset *ds = p.design->dataset;
     if (!photo::hasPhoto(ds))
         return;
     // The picture written is the one of this list's focused row, even when

@@ -135,10 +135,10 @@ public:
     static constexpr int DetailCaptionWidth = 103;
     static const QRect PreviewArea;     // the live picture inside the camera panel
 
-    explicit ListWindow(const ListWindowSpec &spec, QWidget *parent = nullptr);
+    explicit ListWindow(const ListWindowSpec &design, QWidget *parent = nullptr);
     ~ListWindow() override;
 
-    const ListWindowSpec &spec() const { return m_spec; }
+    const ListWindowSpec &design() const { return m_spec; }
 
     // --- the two lists ------------------------------------------------------
     DataGrid *upperGrid() const { return m_upper.grid; }
@@ -180,7 +180,7 @@ public:
 
 private:
     struct Pane {
-        const ListPaneSpec *spec = nullptr;
+        const ListPaneSpec *design = nullptr;
         QFrame *heading = nullptr;
         QLabel *label = nullptr;
         DataGrid *grid = nullptr;
@@ -191,7 +191,7 @@ private:
     void buildGrid(Pane &pane, QWidget *parent);
     void buildMenu(Pane &pane, bool lowerList);
     QWidget *buildRightPart(QWidget *parent);
-    QPushButton *makeButton(const ListButtonSpec &spec, QWidget *parent, bool lowerList);
+    QPushButton *makeButton(const ListButtonSpec &design, QWidget *parent, bool lowerList);
     void bindAction(QObject *sender, ListAction action, const QString &objectName, bool lowerList);
     void runCommand(const QString &objectName);
     void loadPhoto(const Pane &pane);
