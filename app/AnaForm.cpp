@@ -10,6 +10,7 @@
 #include "widgets/grid/DataGrid.h"
 #include "widgets/icons/Icons.h"
 #include "widgets/navbar/NavBar.h"
+#include "widgets/navbar/ToolBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -210,47 +211,19 @@ void TFRMANAFORM::buildNavBar()
 
 QAction *TFRMANAFORM::menuEntry(const QString &name, const QString &caption, const QString &iconName)
 {
-    auto *action = dxBarPopupMenu1->addAction(widgets::icon(iconName, 16), caption);
-    action->setObjectName(name);
+    QAction *action = widgets::ToolBar::addMenuItem(dxBarPopupMenu1, name, caption, widgets::icon(iconName, 16));
     connect(action, &QAction::triggered, this, [this, name] { runHandler(name + QStringLiteral("Click")); });
     return action;
 }
 
 void TFRMANAFORM::buildToolBar()
 {
-    dxBarManager1Bar1 = new QToolBar(this);
-    dxBarManager1Bar1->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    dxBarManager1Bar1->setMovable(false);
-    dxBarManager1Bar1->setFloatable(false);
-    dxBarManager1Bar1->setIconSize(QSize(24, 24));
-    dxBarManager1Bar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    dxBarManager1Bar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    addToolBar(Qt::TopToolBarArea, dxBarManager1Bar1);
-
-    auto largeButton = [this](const QString &name, const QString &caption, const QString &iconName) {
-        auto *button = new QToolButton(dxBarManager1Bar1);
-        button->setObjectName(name);
-        button->setText(caption);
-        button->setToolTip(caption);
-        button->setIcon(widgets::icon(iconName, 24));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        return button;
+    auto *bar = new widgets::ToolBar(QStringLiteral("dxBarManager1Bar1"), this);
+    dxBarManager1Bar1 = bar;
+    addToolBar(Qt::TopToolBarArea, bar);
+    const auto large = [bar](const char *name, const QString &caption, const char *iconName) {
+        return bar->addLargeButton(QLatin1String(name), caption, widgets::icon(QLatin1String(iconName), 24));
     };
-    dxBarLargeButton1 = largeButton(QStringLiteral("dxBarLargeButton1"), QStringLiteral("Ziyaretçi Takip"),
-                                    QStringLiteral("visitor"));
-    dxBarLargeButton2 = largeButton(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Araç Takip"),
-                                    QStringLiteral("vehicle"));
-    dxBarLargeButton3 = largeButton(QStringLiteral("dxBarLargeButton3"), QStringLiteral("Personel"),
-                                    QStringLiteral("staff"));
-    dxBarLargeButton7 = largeButton(QStringLiteral("dxBarLargeButton7"), QStringLiteral("Personel Takip"),
-                                    QStringLiteral("attendance"));
-    dxBarLargeButton4 = largeButton(QStringLiteral("dxBarLargeButton4"), QStringLiteral("Tanımlar"),
-                                    QStringLiteral("definitions"));
-    dxBarLargeButton6 = largeButton(QStringLiteral("dxBarLargeButton6"), QStringLiteral("Hakkında"),
-                                    QStringLiteral("about"));
-    dxBarLargeButton5 = largeButton(QStringLiteral("dxBarLargeButton5"), QStringLiteral("Programdan Çıkış"),
-                                    QStringLiteral("exit"));
 
     dxBarPopupMenu1 = new QMenu(this);
     dxBarPopupMenu1->setObjectName(QStringLiteral("dxBarPopupMenu1"));
@@ -262,22 +235,20 @@ void TFRMANAFORM::buildToolBar()
     dxBarPopupMenu1->addSeparator();
     menuEntry(QStringLiteral("dxBarButton4"), QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("user"));
     menuEntry(QStringLiteral("dxBarButton5"), QStringLiteral("Şirketim"), QStringLiteral("company"));
-    dxBarLargeButton4->setMenu(dxBarPopupMenu1);
-    dxBarLargeButton4->setPopupMode(QToolButton::MenuButtonPopup);
 
-    dxBarManager1Bar1->addWidget(dxBarLargeButton1);
-    dxBarManager1Bar1->addWidget(dxBarLargeButton2);
-    dxBarManager1Bar1->addWidget(dxBarLargeButton3);
-    dxBarManager1Bar1->addWidget(dxBarLargeButton7);
-    dxBarManager1Bar1->addSeparator();
-    dxBarManager1Bar1->addWidget(dxBarLargeButton4);
+    dxBarLargeButton1 = large("dxBarLargeButton1", QStringLiteral("Ziyaretçi Takip"), "visitor");
+    dxBarLargeButton2 = large("dxBarLargeButton2", QStringLiteral("Araç Takip"), "vehicle");
+    dxBarLargeButton3 = large("dxBarLargeButton3", QStringLiteral("Personel"), "staff");
+    dxBarLargeButton7 = large("dxBarLargeButton7", QStringLiteral("Personel Takip"), "attendance");
+    bar->addSeparator();
+    // The drop-down's menu also opens on a click of the button itself.
+    dxBarLargeButton4 = bar->addDropDownButton(QStringLiteral("dxBarLargeButton4"), QStringLiteral("Tanımlar"),
+                                               widgets::icon(QStringLiteral("definitions"), 24), dxBarPopupMenu1);
     // The last two buttons stand at the right end of the bar.
-    auto *spacer = new QWidget(dxBarManager1Bar1);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    dxBarManager1Bar1->addWidget(spacer);
-    dxBarManager1Bar1->addWidget(dxBarLargeButton6);
-    dxBarManager1Bar1->addSeparator();
-    dxBarManager1Bar1->addWidget(dxBarLargeButton5);
+    bar->addStretch();
+    dxBarLargeButton6 = large("dxBarLargeButton6", QStringLiteral("Hakkında"), "about");
+    bar->addSeparator();
+    dxBarLargeButton5 = large("dxBarLargeButton5", QStringLiteral("Programdan Çıkış"), "exit");
 
     auto guardedClick = [this](QToolButton *button, void (TFRMANAFORM::*handler)()) {
         connect(button, &QToolButton::clicked, this, [this, handler] { ui::guarded([&] { (this->*handler)(); }); });
@@ -286,7 +257,6 @@ void TFRMANAFORM::buildToolBar()
     guardedClick(dxBarLargeButton2, &TFRMANAFORM::dxBarLargeButton2Click);
     guardedClick(dxBarLargeButton3, &TFRMANAFORM::dxBarLargeButton3Click);
     guardedClick(dxBarLargeButton7, &TFRMANAFORM::dxBarLargeButton7Click);
-    guardedClick(dxBarLargeButton4, &TFRMANAFORM::dxBarLargeButton4Click);
     guardedClick(dxBarLargeButton6, &TFRMANAFORM::dxBarLargeButton6Click);
     guardedClick(dxBarLargeButton5, &TFRMANAFORM::dxBarLargeButton5Click);
 }
@@ -398,11 +368,6 @@ void TFRMANAFORM::dxBarLargeButton7Click()
     SaveGridLayouts();
     dxNavBar1->setActiveGroup(3);
     nb_pdksClick();
-}
-
-void TFRMANAFORM::dxBarLargeButton4Click()
-{
-    dxBarPopupMenu1->popup(QCursor::pos());
 }
 
 void TFRMANAFORM::dxBarLargeButton6Click()

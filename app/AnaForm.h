@@ -70,7 +70,6 @@ public slots:
     void dxBarLargeButton2Click();
     void dxBarLargeButton3Click();
     void dxBarLargeButton7Click();
-    void dxBarLargeButton4Click();
     void dxBarLargeButton6Click();
     void dxBarLargeButton5Click();
 
