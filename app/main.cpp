@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QFont>
 
 namespace {
 
@@ -33,6 +34,11 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     ui::setApplicationTitle(QStringLiteral("NUVRA Ziyaretçi Takip 1.0.3"));
     ui::installTurkishTranslations(app);
+    // The windows are laid out for Tahoma and Arial; where those fonts are
+    // missing, the metric-compatible Liberation Sans keeps captions inside
+    // their controls better than a wider default font would.
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     areas::registerAllAreas();
 
     {

@@ -10,7 +10,7 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libfreexl-dev libgsf-1-dev libzint-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
   xvfb xauth
 )
 
