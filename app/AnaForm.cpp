@@ -7,6 +7,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "widgets/forms/PeriodItems.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/icons/Icons.h"
 #include "widgets/navbar/NavBar.h"
@@ -37,21 +38,14 @@ struct NavGroup {
     const char *name;
     const char *caption;
     const char *icon;
-    const char *periodPrefix;  // "Ziyaretçi Çıkış", items "<prefix> : Bugün" ...
-    const char *periodItemPrefix;  // "z_cikis"
+    const char *periodFamily;  // the period items that end the group ("z_cikis")
     QVector<NavItem> items;
 };
-
-// The eight period items end every group, in this order.
-const char *const kPeriodSuffixes[] = {"_bugun", "_dun", "_bu_hafta", "_gecen_hafta",
-                                       "_bu_ay", "_gecen_ay", "_bu_yil", "_tumu"};
-const char *const kPeriodCaptions[] = {"Bugün", "Dün", "Bu Hafta", "Geçen Hafta",
-                                       "Bu Ay", "Geçen Ay", "Bu Yıl", "Tümü"};
 
 const QVector<NavGroup> &navGroups()
 {
     static const QVector<NavGroup> groups = {
-        {"nb_ziyaretci", "Ziyaretçi Takip", "visitor", "Ziyaretçi Çıkış", "z_cikis",
+        {"nb_ziyaretci", "Ziyaretçi Takip", "visitor", "z_cikis",
          {{"z_giris_ekle", "Ziyaretçi Giriş Ekle", "add"},
           {"z_giris_duzenle", "Ziyaretçi Giriş Düzenle", "edit"},
           {"z_giris_sil", "Ziyaretçi Giriş Sil", "delete"},
@@ -60,7 +54,7 @@ const QVector<NavGroup> &navGroups()
           {"z_cikis_iptal", "Ziyaretçi Çıkış İptal", "cancel"},
           {"z_kart_teslimi", "Ziyaretçi Kartı Teslimi", "card"},
           {"z_separator_2", "", ""}}},
-        {"nb_arac", "Araç Takip", "vehicle", "Araç Çıkış", "a_cikis",
+        {"nb_arac", "Araç Takip", "vehicle", "a_cikis",
          {{"a_giris_ekle", "Araç Giriş Ekle", "add"},
           {"a_giris_duzenle", "Araç Giriş Düzenle", "edit"},
           {"a_giris_sil", "Araç Giriş Sil", "delete"},
@@ -69,14 +63,14 @@ const QVector<NavGroup> &navGroups()
           {"a_cikis_iptal", "Araç Çıkış İptal", "cancel"},
           {"a_kart_teslimi", "Ziyaretçi Kartı Teslimi", "card"},
           {"a_separator_2", "", ""}}},
-        {"nb_personel", "Personel", "staff", "Ziyaretçi Giriş", "p_giris",
+        {"nb_personel", "Personel", "staff", "p_giris",
          {{"p_personel_tanim", "Personel Tanımları", "staff"},
           {"p_separator_1", "", ""},
           {"p_giris", "Ziyaret : Giriş", "visitor"},
           {"p_cikis", "Ziyaret : Çıkış", "exit-door"},
           {"p_giris_cikis", "Ziyaret : Giriş/Çıkış", "visitor"},
           {"p_separator_2", "", ""}}},
-        {"nb_pdks", "Personel Takip", "attendance", "Personel Çıkış", "pd_cikis",
+        {"nb_pdks", "Personel Takip", "attendance", "pd_cikis",
          {{"pd_giris_ekle", "Personel Giriş Ekle", "add"},
           {"pd_giris_duzenle", "Personel Giriş Düzenle", "edit"},
           {"pd_giris_sil", "Personel Giriş Sil", "delete"},
@@ -86,14 +80,6 @@ const QVector<NavGroup> &navGroups()
           {"pd_separator_2", "", ""}}},
     };
     return groups;
-}
-
-// The attendance group's last period item carries its historical name.
-QString periodItemName(const NavGroup &group, int index)
-{
-    if (index == 7 && QLatin1String(group.periodItemPrefix) == QLatin1String("pd_cikis"))
-        return QStringLiteral("pd_ciksi_tumu");
-    return QLatin1String(group.periodItemPrefix) + QLatin1String(kPeriodSuffixes[index]);
 }
 
 QString settingsFile(const QString &name)
@@ -193,12 +179,8 @@ void TFRMANAFORM::buildNavBar()
                 dxNavBar1->addItem(index, QLatin1String(item.name), QString::fromUtf8(item.caption),
                                    widgets::icon(QLatin1String(item.icon), 16));
         }
-        for (int p = 0; p < 8; ++p) {
-            dxNavBar1->addItem(index, periodItemName(group, p),
-                               QString::fromUtf8(group.periodPrefix) + QStringLiteral(" : ") +
-                                   QString::fromUtf8(kPeriodCaptions[p]),
-                               widgets::icon(QStringLiteral("period"), 16));
-        }
+        for (const QString &item : widgets::periodItemNames(QLatin1String(group.periodFamily)))
+            dxNavBar1->addItem(index, item, widgets::periodItemCaption(item), widgets::icon(QStringLiteral("period"), 16));
     }
     dxNavBar1->setActiveGroup(0);
     connect(dxNavBar1, &widgets::NavBar::groupClicked, this, [this](int group) {
@@ -246,6 +228,7 @@ void TFRMANAFORM::buildToolBar()
                                                widgets::icon(QStringLiteral("definitions"), 24), dxBarPopupMenu1);
     // The last two buttons stand at the right end of the bar.
     bar->addStretch();
+    bar->addSeparator();
     dxBarLargeButton6 = large("dxBarLargeButton6", QStringLiteral("Hakkında"), "about");
     bar->addSeparator();
     dxBarLargeButton5 = large("dxBarLargeButton5", QStringLiteral("Programdan Çıkış"), "exit");
@@ -287,10 +270,8 @@ void TFRMANAFORM::updateCommandStates()
             if (*item.caption)
                 setItemEnabled(QLatin1String(item.name));
         }
-        for (int p = 0; p < 8; ++p) {
-            const QString name = periodItemName(group, p);
-            setItemEnabled(name);
-        }
+        for (const QString &item : widgets::periodItemNames(QLatin1String(group.periodFamily)))
+            setItemEnabled(item);
     }
     for (QAction *action : dxBarPopupMenu1->actions()) {
         if (!action->isSeparator())

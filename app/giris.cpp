@@ -265,7 +265,7 @@ void TFrm_Giris::showEvent(QShowEvent *event)
         m_shownOnce = true;
         cxComboBox1->setFocus();
         // Run after the window is on screen, so an error box stands over it.
-        QTimer::singleShot(0, this, [this] { FormShow(); });
+        QTimer::singleShot(0, this, [this] { ui::guarded([this] { FormShow(); }); });
     }
 }
 

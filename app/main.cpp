@@ -21,7 +21,7 @@ public:
         } catch (const std::exception &error) {
             ui::showError(error);
         } catch (...) {
-            ui::showError(QStringLiteral("Beklenmeyen hata"));
+            ui::showError(QStringLiteral("Bilinmeyen hata"));
         }
         return false;
     }

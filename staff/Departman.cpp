@@ -6,10 +6,10 @@ TFrm_Departman *Frm_Departman = nullptr;
 
 namespace {
 
-widgets::DefinitionWindowSpec departmanSpec()
+widgets::DefinitionWindowDesign departmanDesign()
 {
     using widgets::GridColumn;
-    widgets::DefinitionWindowSpec design;
+    widgets::DefinitionWindowDesign design;
     design.formName = QStringLiteral("Frm_Departman");
     design.caption = QStringLiteral("DepartmanTanımları");
     design.clientSize = QSize(358, 448);
@@ -35,7 +35,7 @@ void ShowDepartmanForm()
     widgets::showModalForm(Frm_Departman);
 }
 
-TFrm_Departman::TFrm_Departman(QWidget *parent) : widgets::DefinitionWindow(departmanSpec(), parent) {}
+TFrm_Departman::TFrm_Departman(QWidget *parent) : widgets::DefinitionWindow(departmanDesign(), parent) {}
 
 TFrm_Departman::~TFrm_Departman()
 {

@@ -11,11 +11,11 @@ TFrm_Personel *Frm_Personel = nullptr;
 
 namespace {
 
-widgets::DefinitionWindowSpec personelSpec()
+widgets::DefinitionWindowDesign personelDesign()
 {
     using widgets::GridColumn;
     TFrm_DataModule *dm = Frm_DataModule;
-    widgets::DefinitionWindowSpec design;
+    widgets::DefinitionWindowDesign design;
     design.formName = QStringLiteral("Frm_Personel");
     design.caption = QStringLiteral("Personel Tanımları");
     design.clientSize = QSize(897, 450);
@@ -66,7 +66,7 @@ void ShowPersonelForm()
     widgets::showModalForm(Frm_Personel);
 }
 
-TFrm_Personel::TFrm_Personel(QWidget *parent) : widgets::DefinitionWindow(personelSpec(), parent)
+TFrm_Personel::TFrm_Personel(QWidget *parent) : widgets::DefinitionWindow(personelDesign(), parent)
 {
     cxButton5 = addExtraButton(QStringLiteral("cxButton5"), QStringLiteral("Excel'den Aktar"));
     connect(cxButton5, &QPushButton::clicked, this, [this] { ui::guarded([this] { cxButton5Click(); }); });

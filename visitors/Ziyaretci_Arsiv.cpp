@@ -1,5 +1,7 @@
 #include "visitors/Ziyaretci_Arsiv.h"
 
+#include "data/Codes.h"
+
 #include "data/dataset/Dataset.h"
 #include "data/modules/DataModul.h"
 #include "platform/Messages.h"
@@ -13,10 +15,10 @@ int ZiyaretciArsivChanged = 0;
 
 namespace {
 
-widgets::DefinitionWindowSpec arsivSpec()
+widgets::DefinitionWindowDesign arsivDesign()
 {
     using widgets::GridColumn;
-    widgets::DefinitionWindowSpec design;
+    widgets::DefinitionWindowDesign design;
     design.formName = QStringLiteral("Frm_Ziyaretci_Arsiv");
     design.caption = QStringLiteral("Ziyaretçi Arşiv Tanımları");
     design.clientSize = QSize(764, 387);
@@ -32,9 +34,7 @@ widgets::DefinitionWindowSpec arsivSpec()
                          QStringLiteral("FIRMA_ADI"), 192),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column2"), QStringLiteral("Kimlik Belge Türü"),
                          QStringLiteral("KIMLIK_BELGE_TURU"), 157)
-            .withPickList({QStringLiteral("PASAPORT"), QStringLiteral("AVRUPA BİRLİĞİ KİMLİĞİ"),
-                           QStringLiteral("NÜFUS HÜVİYET CÜZDANI"), QStringLiteral("EHLİYET"),
-                           QStringLiteral("DİĞER")}),
+            .withPickList(db::identityDocumentTypes()),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column4"), QStringLiteral("Kimlik No"),
                          QStringLiteral("KIMLIK_NO"), 103),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column6"), QStringLiteral("Telefon"),
@@ -59,7 +59,7 @@ void ShowZiyaretciArsivForm()
     widgets::showModalForm(Frm_Ziyaretci_Arsiv);
 }
 
-TFrm_Ziyaretci_Arsiv::TFrm_Ziyaretci_Arsiv(QWidget *parent) : widgets::DefinitionWindow(arsivSpec(), parent)
+TFrm_Ziyaretci_Arsiv::TFrm_Ziyaretci_Arsiv(QWidget *parent) : widgets::DefinitionWindow(arsivDesign(), parent)
 {
     Frm_Ziyaretci_Arsiv = this;
     cxButton5 = addExtraButton(QStringLiteral("cxButton5"), QStringLiteral("SEÇ"));

@@ -1,5 +1,7 @@
 #include "visitors/Ziyaretci_Giris.h"
 
+#include "data/Codes.h"
+
 #include "data/modules/DataModul.h"
 #include "visitors/Ziyaretci_Arsiv.h"
 
@@ -9,12 +11,12 @@ int ZiyaretciGirisMode = 0;
 namespace {
 
 // `self` is only called back once the form exists.
-widgets::EntryFormSpec girisSpec(TFrm_Ziyaretci_Giris *self)
+widgets::EntryFormDesign girisDesign(TFrm_Ziyaretci_Giris *self)
 {
     using widgets::EditorProperties;
     using widgets::EntryFormRow;
     TFrm_DataModule *dm = Frm_DataModule;
-    widgets::EntryFormSpec design;
+    widgets::EntryFormDesign design;
     design.formName = QStringLiteral("Frm_Ziyaretci_Giris");
     design.caption = QStringLiteral("Ziyaretçi Bilgi Girişi");
     design.clientWidth = 412;
@@ -31,9 +33,7 @@ widgets::EntryFormSpec girisSpec(TFrm_Ziyaretci_Giris *self)
     EditorProperties spin = EditorProperties::spin(1);
     EditorProperties archive = EditorProperties::buttonText(
         [self] { self->cxDBVerticalGrid1DBEditorRow2EditPropertiesButtonClick(); });
-    const QStringList belgeler{QStringLiteral("PASAPORT"), QStringLiteral("AVRUPA BİRLİĞİ KİMLİĞİ"),
-                               QStringLiteral("NÜFUS HÜVİYET CÜZDANI"), QStringLiteral("EHLİYET"),
-                               QStringLiteral("DİĞER")};
+    const QStringList belgeler = db::identityDocumentTypes();
     design.rows = {
         EntryFormRow::heading(QStringLiteral("cxDBVerticalGrid1CategoryRow1"),
                               QStringLiteral("ZİYARETÇİ BİLGİLERİ (GİRİŞ)")),
@@ -95,7 +95,7 @@ void ShowZiyaretciGirisForm()
 }
 
 TFrm_Ziyaretci_Giris::TFrm_Ziyaretci_Giris(QWidget *parent)
-    : widgets::EntryForm(girisSpec(this), ZiyaretciGirisMode, parent)
+    : widgets::EntryForm(girisDesign(this), ZiyaretciGirisMode, parent)
 {
     Frm_Ziyaretci_Giris = this;
 }

@@ -6,10 +6,10 @@ TFrm_Ziyaretci_Karti *Frm_Ziyaretci_Karti = nullptr;
 
 namespace {
 
-widgets::DefinitionWindowSpec kartSpec()
+widgets::DefinitionWindowDesign kartDesign()
 {
     using widgets::GridColumn;
-    widgets::DefinitionWindowSpec design;
+    widgets::DefinitionWindowDesign design;
     design.formName = QStringLiteral("Frm_Ziyaretci_Karti");
     design.caption = QStringLiteral("Ziyaretçi Kartı Tanımları");
     design.clientSize = QSize(421, 387);
@@ -41,7 +41,7 @@ void ShowZiyaretciKartiForm()
     widgets::showModalForm(Frm_Ziyaretci_Karti);
 }
 
-TFrm_Ziyaretci_Karti::TFrm_Ziyaretci_Karti(QWidget *parent) : widgets::DefinitionWindow(kartSpec(), parent) {}
+TFrm_Ziyaretci_Karti::TFrm_Ziyaretci_Karti(QWidget *parent) : widgets::DefinitionWindow(kartDesign(), parent) {}
 
 TFrm_Ziyaretci_Karti::~TFrm_Ziyaretci_Karti()
 {

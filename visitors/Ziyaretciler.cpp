@@ -16,15 +16,15 @@ namespace {
 using widgets::Band;
 using widgets::GridColumn;
 using widgets::ListAction;
-using widgets::ListButtonSpec;
-using widgets::ListMenuItemSpec;
+using widgets::ListButtonDesign;
+using widgets::ListMenuItemDesign;
 
 const QVector<widgets::ValueText> kartTeslimi()
 {
     return {{2, QStringLiteral("Teslim Edildi")}, {1, QStringLiteral("Teslim Edilmedi")}};
 }
 
-QVector<ListButtonSpec> bandButtons(const QString &excel, const QString &print, const QString &columns)
+QVector<ListButtonDesign> bandButtons(const QString &excel, const QString &print, const QString &columns)
 {
     return {
         {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::Command, false, 0},
@@ -96,17 +96,17 @@ QVector<GridColumn> cikisColumns()
     };
 }
 
-QVector<widgets::DetailRowSpec> detailRows()
+QVector<widgets::DetailRowDesign> detailRows()
 {
-    using widgets::DetailRowSpec;
+    using widgets::DetailRowDesign;
     using widgets::EditorProperties;
     const QString r = QStringLiteral("cxDBVerticalGrid1DBEditorRow");
     auto row = [&r](int n, const QString &caption, const QString &field,
                     const EditorProperties &p = EditorProperties::text()) {
-        return DetailRowSpec{r + QString::number(n), caption, field, p};
+        return DetailRowDesign{r + QString::number(n), caption, field, p};
     };
     return {
-        DetailRowSpec::heading(QStringLiteral("cxDBVerticalGrid1CategoryRow1"), QStringLiteral("ZİYARETÇİ BİLGİLERİ")),
+        DetailRowDesign::heading(QStringLiteral("cxDBVerticalGrid1CategoryRow1"), QStringLiteral("ZİYARETÇİ BİLGİLERİ")),
         row(1, QStringLiteral("Ziyaretçi Durumu"), QStringLiteral("GIRIS_CIKIS"),
             EditorProperties::codeList({{QStringLiteral("Ziyaretçi Giriş Yaptı"), 1},
                                         {QStringLiteral("Ziyaretçi Çıkış Yaptı"), 2}})),
@@ -125,15 +125,15 @@ QVector<widgets::DetailRowSpec> detailRows()
 
 }  // namespace
 
-widgets::ListWindowSpec ziyaretcilerSpec()
+widgets::ListWindowDesign ziyaretcilerDesign()
 {
-    widgets::ListWindowSpec s;
+    widgets::ListWindowDesign s;
     s.formName = QStringLiteral("Frm_Ziyaretciler");
     s.caption = QStringLiteral("Ziyaretçiler");
     s.clientSize = QSize(735, 609);
     s.filterRowPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
 
-    widgets::ListPaneSpec &up = s.upper;
+    widgets::ListPaneDesign &up = s.upper;
     up.headingName = QStringLiteral("Panel1");
     up.labelName = QStringLiteral("Label1");
     up.caption = QStringLiteral("ZİYARETÇİ GİRİŞ");
@@ -151,14 +151,14 @@ widgets::ListWindowSpec ziyaretcilerSpec()
         {QStringLiteral("ZiyaretiGiriEkle1"), QStringLiteral("Ziyaretçi Giriş Ekle"), ListAction::Command, QStringLiteral("add")},
         {QStringLiteral("ZiyaretiGiriDzenle1"), QStringLiteral("Ziyaretçi Giriş Düzenle"), ListAction::Command, QStringLiteral("edit")},
         {QStringLiteral("ZiyaretiGiriSil1"), QStringLiteral("Ziyaretçi Giriş Sil"), ListAction::Command, QStringLiteral("delete")},
-        ListMenuItemSpec::separator(),
+        ListMenuItemDesign::separator(),
         {QStringLiteral("Ziyaretik1"), QStringLiteral("Ziyaretçi Çıkış"), ListAction::Command, QStringLiteral("exit-door")},
-        ListMenuItemSpec::separator(),
+        ListMenuItemDesign::separator(),
         {QStringLiteral("FotografSil1"), QStringLiteral("Fotografı Sil"), ListAction::DeletePhoto, QStringLiteral("delete")},
         {QStringLiteral("FotografAktar1"), QStringLiteral("Fotografı  Aktar"), ListAction::ExportPhoto, QStringLiteral("save")},
     };
 
-    widgets::ListPaneSpec &down = s.lower;
+    widgets::ListPaneDesign &down = s.lower;
     down.headingName = QStringLiteral("Panel2");
     down.labelName = QStringLiteral("Label2");
     down.caption = QStringLiteral("ZİYARETÇİ ÇIKIŞ");
@@ -177,7 +177,7 @@ widgets::ListWindowSpec ziyaretcilerSpec()
     down.menu = {
         {QStringLiteral("Ziyaretikptal1"), QStringLiteral("Ziyaretçi Çıkış İptal"), ListAction::Command, QStringLiteral("cancel")},
         {QStringLiteral("ZiyaretiKartTeslimi1"), QStringLiteral("Ziyaretçi Kartı Teslimi"), ListAction::Command, QStringLiteral("card-return")},
-        ListMenuItemSpec::separator(),
+        ListMenuItemDesign::separator(),
         {QStringLiteral("FotografSil2"), QStringLiteral("Fotografı Sil"), ListAction::DeletePhoto, QStringLiteral("delete")},
         {QStringLiteral("FotografAktar2"), QStringLiteral("Fotografı Aktar"), ListAction::ExportPhoto, QStringLiteral("save")},
     };
@@ -193,7 +193,7 @@ widgets::ListWindowSpec ziyaretcilerSpec()
     return s;
 }
 
-TFrm_Ziyaretciler::TFrm_Ziyaretciler(QWidget *parent) : widgets::ListWindow(ziyaretcilerSpec(), parent)
+TFrm_Ziyaretciler::TFrm_Ziyaretciler(QWidget *parent) : widgets::ListWindow(ziyaretcilerDesign(), parent)
 {
     cxGrid3 = upperGrid();
     cxGrid2 = lowerGrid();

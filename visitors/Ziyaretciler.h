@@ -66,4 +66,4 @@ public:
 };
 
 // What sets this window apart from the other list windows.
-widgets::ListWindowSpec ziyaretcilerSpec();
+widgets::ListWindowDesign ziyaretcilerDesign();

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <map>
+#include <numeric>
 
 namespace db {
 
@@ -207,6 +208,7 @@ struct Dataset::Impl {
     QVariant boundMasterId;
     QHash<QString, QString> displayFormats;
     Filter filter;
+    PreparedFilter preparedFilter;
 
     bool active = false;
     State state = State::Inactive;
@@ -324,39 +326,41 @@ struct Dataset::Impl {
         return resolve(rows[rowIdx][fieldIndex], fieldIndex, rowIdx);
     }
 
+    // The filter made ready for the present columns; made again whenever
+    // the filter or the columns change.
+    void prepareFilter()
+    {
+        preparedFilter = PreparedFilter(filter, [this](const QString &name) { return field(name); });
+    }
+
     bool passes(int rowIdx) const
     {
-        if (!filter.isInForce())
+        if (!preparedFilter.isInForce())
             return true;
-        return filter.matches([&](const QString &name) { return cell(rowIdx, field(name)); });
+        return preparedFilter.matches([&](int idx) { return cell(rowIdx, idx); });
     }
 
     void rebuildVisible()
     {
         visible.clear();
-        if (!filter.isInForce()) {
-            visible.reserve(rows.size());
-            for (int i = 0; i < rows.size(); ++i)
-                visible.append(i);
+        const int n = int(rows.size());
+        if (!preparedFilter.isInForce()) {
+            visible.resize(n);
+            std::iota(visible.begin(), visible.end(), 0);
             return;
         }
-        const int n = int(rows.size());
         int r = 0;
-        // Field lookups by name dominate on large lists; resolve them once.
-        QHash<QString, int> lookup;
-        const std::function<QVariant(const QString &)> fast = [&](const QString &name) -> QVariant {
-            auto it = lookup.constFind(name);
-            int idx;
-            if (it == lookup.constEnd())
-                idx = *lookup.insert(name, field(name));
-            else
-                idx = *it;
-            if (idx < 0)
-                return QVariant();
-            return resolve(rows[r][idx], idx, r);
+        QVariant resolved;
+        // Cells are looked at in place; only a blob not read yet makes a value.
+        const auto cellAt = [&](int idx) -> const QVariant & {
+            const QVariant &slot = std::as_const(rows)[r][idx];
+            if (!isBlobRef(slot))
+                return slot;
+            resolved = resolve(rows[r][idx], idx, r);
+            return resolved;
         };
         for (r = 0; r < n; ++r)
-            if (filter.matches(fast))
+            if (preparedFilter.matches(cellAt))
                 visible.append(r);
     }
 
@@ -472,6 +476,7 @@ struct Dataset::Impl {
             if (!fieldByName.contains(columns[i].name))
                 fieldByName.insert(columns[i].name, i);
         keyIndex = field(keyField);
+        prepareFilter();
     }
 
     // Runs the select (with the filter's ranges) and replaces every row.
@@ -497,17 +502,22 @@ struct Dataset::Impl {
         QVector<bool> lazy(n);
         for (int c = 0; c < n; ++c)
             lazy[c] = columns[c].type == FieldType::Memo || columns[c].type == FieldType::Blob;
+        // The rows read before go first: a list of years of visits must not
+        // be held twice while it is read again.
+        rows.clear();
+        visible.clear();
         QList<QVariantList> fresh;
         try {
             while (query->next()) {
-                QVariantList row;
-                row.reserve(n);
+                QVariantList row(n);
+                QVariant *cells = row.data();
                 for (int c = 0; c < n; ++c) {
                     if (lazy[c]) {
                         const QByteArray id = query->blobId(c);
-                        row.append(id.isEmpty() ? QVariant() : QVariant::fromValue(BlobRef{id}));
+                        if (!id.isEmpty())
+                            cells[c] = QVariant::fromValue(BlobRef{id});
                     } else {
-                        row.append(query->value(c));
+                        cells[c] = query->value(c);
                     }
                 }
                 fresh.append(std::move(row));
@@ -1105,6 +1115,7 @@ void Dataset::setFilter(const Filter &filter)
         return;
     apply();
     d->filter = filter;
+    d->prepareFilter();
     if (d->active) {
         // Read again only when the database would now be asked for other
         // ranges; anything else is answered from the rows in memory.

@@ -1,5 +1,7 @@
 #include "data/fb/Firebird.h"
 
+#include <exception>
+
 #include <ibase.h>
 #include <firebird/Interface.h>
 
@@ -426,17 +428,34 @@ void Database::close()
         return;
     emit aboutToClose();
     // Pending work of the connection is kept, as the program always did.
-    for (Transaction *t : std::as_const(m_transactions))
-        t->detachFromDatabase();
+    // Every transaction is finished and the connection detached even when
+    // one commit fails; the first failure is reported afterwards.
+    std::exception_ptr failure;
+    for (Transaction *t : std::as_const(m_transactions)) {
+        try {
+            t->detachFromDatabase();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
     Status st;
     m_attachment->detach(&st);
     if (st.failed()) {
-        // The attachment is unusable either way; drop our reference and report.
+        // The attachment is unusable either way; drop our reference.
         m_attachment->release();
         m_attachment = nullptr;
-        st.check();
+        if (!failure) {
+            try {
+                st.check();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
     }
     m_attachment = nullptr;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Database::createDatabase(const QString &name, const QString &user, const QString &password,

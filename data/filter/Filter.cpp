@@ -97,11 +97,12 @@ bool isEmptyValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return true;
+    // Read in place: this runs for every cell a filter looks at.
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return !v.toDateTime().isValid();
-    case QMetaType::QDate: return !v.toDate().isValid();
-    case QMetaType::QTime: return !v.toTime().isValid();
-    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime *>(v.constData())->isValid();
+    case QMetaType::QDate: return !static_cast<const QDate *>(v.constData())->isValid();
+    case QMetaType::QTime: return !static_cast<const QTime *>(v.constData())->isValid();
+    case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
     default: return false;
     }
 }
@@ -182,36 +183,42 @@ int threeWay(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Orders two non-empty values: dates as dates, numbers numerically, anything
-// else as Turkish text without regard to case.
-int compareValues(const QVariant &a, const QVariant &b)
+// One UTF-16 unit folded as foldText folds it (lowering is per character
+// and keeps the length once İ is replaced). Surrogates are left to foldText.
+inline bool foldUnit(char16_t c, char16_t &out)
 {
-    if (isDateType(a) || isDateType(b)) {
-        const QDateTime da = toDateTime(a);
-        const QDateTime dbt = toDateTime(b);
-        if (da.isValid() && dbt.isValid()) {
-            // A plain date on either side means "that day": times do not count.
-            if (isDateOnly(a) || isDateOnly(b))
-                return threeWay(da.date(), dbt.date());
-            return threeWay(da, dbt);
-        }
+    if (c < 0x80) {
+        if (c >= u'A' && c <= u'Z')
+            out = c == u'I' ? char16_t(0x0131) : char16_t(c + 0x20);
+        else
+            out = c;
+        return true;
     }
-    if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime)
-        return threeWay(a.toTime(), b.toTime());
-    if (isNumberType(a) || isNumberType(b) || a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool) {
-        const auto na = toNumber(a);
-        const auto nb = toNumber(b);
-        if (na && nb)
-            return threeWay(*na, *nb);
+    if (c == 0x0130) {
+        out = u'i';
+        return true;
     }
-    const QString ta = foldText(textOf(a));
-    const QString tb = foldText(textOf(b));
-    if (ta == tb)
-        return 0;
-    const int c = turkishCollator().compare(ta, tb);
-    // The collator may call different strings equal (ignorable characters);
-    // keep them apart so that Equal stays exact.
-    return c != 0 ? c : (ta < tb ? -1 : 1);
+    if (QChar::isSurrogate(c))
+        return false;
+    out = char16_t(QChar::toLower(char32_t(c)));
+    return true;
+}
+
+bool hasSurrogates(const QString &text)
+{
+    for (QChar c : text)
+        if (c.isSurrogate())
+            return true;
+    return false;
+}
+
+// The text of a cell for folding: text cells as they are, without a copy.
+const QString &cellText(const QVariant &v, QString &holder)
+{
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(v.constData());
+    holder = textOf(v);
+    return holder;
 }
 
 }  // namespace
@@ -239,42 +246,158 @@ QDateTime toDateTime(const QVariant &value)
 
 bool FilterCondition::matches(const QVariant &fieldValue) const
 {
+    return PreparedCondition(*this).matches(fieldValue);
+}
+
+PreparedCondition::PreparedCondition(const FilterCondition &condition)
+    : m_op(condition.op), m_range(condition.range), m_value(condition.value)
+{
+    m_valueEmpty = isEmptyValue(m_value);
+    if (m_valueEmpty)
+        return;
+    m_valueIsDate = isDateType(m_value);
+    m_valueIsTime = m_value.typeId() == QMetaType::QTime;
+    m_valueIsNumeric = isNumberType(m_value) || m_value.typeId() == QMetaType::Bool;
+    m_valueDateOnly = isDateOnly(m_value);
+    m_valueMoment = toDateTime(m_value);
+    m_valueNumber = toNumber(m_value);
+    m_valueText = foldText(textOf(m_value));
+    m_valueTextPlain = !hasSurrogates(m_valueText);
+}
+
+const QString &PreparedCondition::foldedCell(const QVariant &fieldValue) const
+{
+    QString holder;
+    const QString &text = cellText(fieldValue, holder);
+    const qsizetype n = text.size();
+    if (n == 0) {
+        m_scratch = foldText(text);  // keeps a null text null
+        return m_scratch;
+    }
+    m_scratch.resize(n);
+    char16_t *out = reinterpret_cast<char16_t *>(m_scratch.data());
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!foldUnit(in[i], out[i])) {
+            m_scratch = foldText(text);
+            return m_scratch;
+        }
+    }
+    return m_scratch;
+}
+
+// Orders a non-empty cell against the value: dates as dates, numbers
+// numerically, anything else as Turkish text without regard to case.
+int PreparedCondition::compareTo(const QVariant &a) const
+{
+    if (isDateType(a) || m_valueIsDate) {
+        const QDateTime da = toDateTime(a);
+        if (da.isValid() && m_valueMoment.isValid()) {
+            // A plain date on either side means "that day": times do not count.
+            if (isDateOnly(a) || m_valueDateOnly)
+                return threeWay(da.date(), m_valueMoment.date());
+            return threeWay(da, m_valueMoment);
+        }
+    }
+    if (a.typeId() == QMetaType::QTime && m_valueIsTime)
+        return threeWay(a.toTime(), m_value.toTime());
+    if (isNumberType(a) || m_valueIsNumeric || a.typeId() == QMetaType::Bool) {
+        const auto na = toNumber(a);
+        if (na && m_valueNumber)
+            return threeWay(*na, *m_valueNumber);
+    }
+    const QString &ta = foldedCell(a);
+    if (ta == m_valueText)
+        return 0;
+    const int c = turkishCollator().compare(ta, m_valueText);
+    // The collator may call different strings equal (ignorable characters);
+    // keep them apart so that Equal stays exact.
+    return c != 0 ? c : (ta < m_valueText ? -1 : 1);
+}
+
+bool PreparedCondition::matches(const QVariant &fieldValue) const
+{
+    using Op = FilterCondition::Op;
     const bool empty = isEmptyValue(fieldValue);
-    switch (op) {
+    switch (m_op) {
     case Op::IsNull:
         return empty;
     case Op::NotNull:
         return !empty;
     case Op::InRange:
-        return !empty && range.contains(toDateTime(fieldValue));
+        return !empty && m_range.contains(toDateTime(fieldValue));
     default:
         break;
     }
 
     // "= (empty)" picked in a column's drop-down means blank cells.
-    if (isEmptyValue(value)) {
-        if (op == Op::Equal)
+    if (m_valueEmpty) {
+        if (m_op == Op::Equal)
             return empty;
-        if (op == Op::NotEqual)
+        if (m_op == Op::NotEqual)
             return !empty;
-        if (op == Op::BeginsWith || op == Op::Contains)
+        if (m_op == Op::BeginsWith || m_op == Op::Contains)
             return true;  // nothing typed yet narrows nothing
         return false;
     }
     if (empty)
-        return op == Op::NotEqual;  // a blank cell is not the value asked for
+        return m_op == Op::NotEqual;  // a blank cell is not the value asked for
 
-    switch (op) {
-    case Op::Equal: return compareValues(fieldValue, value) == 0;
-    case Op::NotEqual: return compareValues(fieldValue, value) != 0;
-    case Op::Less: return compareValues(fieldValue, value) < 0;
-    case Op::LessOrEqual: return compareValues(fieldValue, value) <= 0;
-    case Op::Greater: return compareValues(fieldValue, value) > 0;
-    case Op::GreaterOrEqual: return compareValues(fieldValue, value) >= 0;
-    case Op::BeginsWith: return foldText(textOf(fieldValue)).startsWith(foldText(textOf(value)));
-    case Op::Contains: return foldText(textOf(fieldValue)).contains(foldText(textOf(value)));
+    switch (m_op) {
+    case Op::Equal: return compareTo(fieldValue) == 0;
+    case Op::NotEqual: return compareTo(fieldValue) != 0;
+    case Op::Less: return compareTo(fieldValue) < 0;
+    case Op::LessOrEqual: return compareTo(fieldValue) <= 0;
+    case Op::Greater: return compareTo(fieldValue) > 0;
+    case Op::GreaterOrEqual: return compareTo(fieldValue) >= 0;
+    case Op::BeginsWith: {
+        // What the filter row types, on every key: compare only the prefix,
+        // folding as far as it goes, and give up at the first difference.
+        QString holder;
+        const QString &text = cellText(fieldValue, holder);
+        const qsizetype n = m_valueText.size();
+        if (text.isEmpty() || !m_valueTextPlain)
+            return foldText(text).startsWith(m_valueText);
+        if (text.size() < n)
+            return false;
+        const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+        const char16_t *want = reinterpret_cast<const char16_t *>(m_valueText.constData());
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t folded;
+            if (!foldUnit(in[i], folded))
+                return foldText(text).startsWith(m_valueText);
+            if (folded != want[i])
+                return false;
+        }
+        return true;
+    }
+    case Op::Contains: return foldedCell(fieldValue).contains(m_valueText);
     default: return false;
     }
+}
+
+PreparedFilter::PreparedFilter(const Filter &filter, const std::function<int(const QString &)> &columnOf)
+    : m_inForce(filter.isInForce())
+{
+    if (m_inForce)
+        m_root = prepare(filter.root(), columnOf);
+}
+
+PreparedFilter::Node PreparedFilter::prepare(const FilterNode &node,
+                                             const std::function<int(const QString &)> &columnOf)
+{
+    Node out;
+    out.isGroup = node.isGroup;
+    out.orGroup = node.orGroup;
+    if (!node.isGroup) {
+        out.column = columnOf(node.condition.field);
+        out.condition = PreparedCondition(node.condition);
+        return out;
+    }
+    out.children.reserve(node.children.size());
+    for (const FilterNode &child : node.children)
+        out.children.push_back(prepare(child, columnOf));
+    return out;
 }
 
 // --- tree -------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace db {
 
@@ -106,6 +108,89 @@ public:
 private:
     bool m_active = true;
     FilterNode m_root;
+};
+
+// A condition made ready for testing many values: its value is folded,
+// parsed as a date and as a number once, and cell text is folded into a
+// reused buffer instead of new strings. Decides exactly as
+// FilterCondition::matches (which is built on it).
+class PreparedCondition {
+public:
+    PreparedCondition() = default;
+    explicit PreparedCondition(const FilterCondition &condition);
+
+    bool matches(const QVariant &fieldValue) const;
+
+private:
+    int compareTo(const QVariant &fieldValue) const;
+    const QString &foldedCell(const QVariant &fieldValue) const;
+
+    FilterCondition::Op m_op = FilterCondition::Op::Equal;
+    DateRange m_range;
+    QVariant m_value;
+    bool m_valueEmpty = true;
+    bool m_valueIsDate = false;      // QDateTime or QDate
+    bool m_valueIsTime = false;
+    bool m_valueIsNumeric = false;   // a number type or a bool
+    bool m_valueDateOnly = false;
+    QDateTime m_valueMoment;         // toDateTime(value)
+    std::optional<double> m_valueNumber;
+    QString m_valueText;             // the value's text, folded
+    bool m_valueTextPlain = true;    // no surrogates: folds unit by unit
+    mutable QString m_scratch;       // a cell's folded text
+};
+
+// A filter made ready for the rows of one set of columns: field names are
+// resolved to column indexes and conditions prepared once, not per row.
+class PreparedFilter {
+public:
+    PreparedFilter() = default;  // lets every row through
+    // `columnOf` gives a field's column, -1 when there is none (its
+    // conditions then see an empty value, as with Filter::matches).
+    PreparedFilter(const Filter &filter, const std::function<int(const QString &)> &columnOf);
+
+    bool isInForce() const { return m_inForce; }
+
+    // `cellAt(column)` gives the row's value in a column (a QVariant or a
+    // reference to one). Same answer as Filter::matches on the same row.
+    template <typename CellAt>
+    bool matches(const CellAt &cellAt) const
+    {
+        return !m_inForce || matchesNode(m_root, cellAt);
+    }
+
+private:
+    struct Node {
+        bool isGroup = false;
+        bool orGroup = false;
+        int column = -1;
+        PreparedCondition condition;
+        std::vector<Node> children;
+    };
+    static Node prepare(const FilterNode &node, const std::function<int(const QString &)> &columnOf);
+
+    template <typename CellAt>
+    static bool matchesNode(const Node &node, const CellAt &cellAt)
+    {
+        if (!node.isGroup) {
+            if (node.column < 0)
+                return node.condition.matches(QVariant());
+            return node.condition.matches(cellAt(node.column));
+        }
+        if (node.children.empty())
+            return true;
+        for (const Node &child : node.children) {
+            const bool m = matchesNode(child, cellAt);
+            if (node.orGroup && m)
+                return true;
+            if (!node.orGroup && !m)
+                return false;
+        }
+        return !node.orGroup;
+    }
+
+    Node m_root;
+    bool m_inForce = false;
 };
 
 bool operator==(const FilterNode &a, const FilterNode &b);

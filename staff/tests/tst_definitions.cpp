@@ -7,6 +7,7 @@
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
 #include "tests/support/CompanyFixture.h"
+#include "visitors/Ziyaretci_Giris.h"
 #include "visitors/Ziyaretci_Karti.h"
 #include "widgets/grid/DataGrid.h"
 
@@ -163,20 +164,33 @@ void TestDefinitions::commitLeavesEntryTransactionAlone()
 void TestDefinitions::cardChoiceRule()
 {
     CompanyFixture f;
-    // Offered only with KART_DURUM 0 and AKTIF_PASIF 1.
-    f.exec(QStringLiteral("insert into ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) values (1, 'K1', 0, 1)"));
-    f.exec(QStringLiteral("insert into ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) values (2, 'K2', 1, 1)"));
-    f.exec(QStringLiteral("insert into ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) values (3, 'K3', 0, 0)"));
-    f.exec(QStringLiteral("insert into ZIYARETCI_KARTI (ID, KART_NO) values (4, 'K4')"));
+    // Offered to a new entry only with KART_DURUM 0 and AKTIF_PASIF 1.
+    f.exec(QStringLiteral("insert into ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) values (101, 'K1', 0, 1)"));
+    f.exec(QStringLiteral("insert into ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) values (102, 'K2', 1, 1)"));
+    f.exec(QStringLiteral("insert into ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) values (103, 'K3', 0, 0)"));
+    // A card added in the card window without state or activity.
+    ui::ScriptedPrompter prompter;  // an error box must fail the test, not wait
+    auto w = openWindow(Frm_Ziyaretci_Karti);
+    w->cxButton3->click();
+    f.module()->Tbl_Ziyaretci_Karti->setValue(QStringLiteral("KART_NO"), QStringLiteral("K4"));
+    w->cxButton1->click();
+    closeAndWait(w.data());
+
+    // The visitor lists are open while the entry form is used.
+    f.module()->Tbl_Ziyaretci_Giris->open();
+    f.module()->Tbl_Ziyaretci_Cikis->open();
+    ZiyaretciGirisMode = 2;
+    auto form = openWindow(Frm_Ziyaretci_Giris);
     db::Dataset *choice = f.module()->Tbl_ZK_Liste;
-    choice->replaceSelect(QStringLiteral("select * from Ziyaretci_Karti where (kart_durum=0) and (aktif_pasif=1)"));
     QStringList offered;
     for (int row = 0; row < choice->recordCount(); ++row)
         offered << choice->value(row, QStringLiteral("KART_NO")).toString();
     offered.sort();
     // K4 took the database's defaults: free and in use.
     QCOMPARE(offered, (QStringList{QStringLiteral("K1"), QStringLiteral("K4")}));
-    choice->close();
+    QVERIFY2(prompter.count() == 0, qPrintable(prompter.texts().join(QLatin1Char('|'))));
+    form->cxButton2->click();
+    closeAndWait(form.data());
 }
 
 void TestDefinitions::departmentFilterStaysOnDataset()

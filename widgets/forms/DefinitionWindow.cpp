@@ -5,6 +5,7 @@
 #include "widgets/grid/DataGrid.h"
 
 #include <QApplication>
+#include <exception>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,8 +15,8 @@
 
 namespace widgets {
 
-DefinitionWindow::DefinitionWindow(const DefinitionWindowSpec &design, QWidget *parent)
-    : ModalForm(design.formName, design.caption, parent), m_spec(design)
+DefinitionWindow::DefinitionWindow(const DefinitionWindowDesign &design, QWidget *parent)
+    : ModalForm(design.formName, design.caption, parent), m_design(design)
 {
 
     auto *root = new QVBoxLayout(this);
@@ -75,7 +76,7 @@ DefinitionWindow::~DefinitionWindow() = default;
 
 db::Transaction *DefinitionWindow::transaction() const
 {
-    return m_spec.dataset->transaction();
+    return m_design.dataset->transaction();
 }
 
 QPushButton *DefinitionWindow::addExtraButton(const QString &objectName, const QString &caption)
@@ -95,24 +96,24 @@ void DefinitionWindow::showEvent(QShowEvent *event)
 
 void DefinitionWindow::FormShow()
 {
-    m_spec.dataset->open();
+    m_design.dataset->open();
 }
 
 void DefinitionWindow::cxButton3Click()
 {
-    db::Dataset *data = m_spec.dataset;
+    db::Dataset *data = m_design.dataset;
     rowsAddedOrDeleted();
     cxGrid1->commitEditor();
     data->last();      // moving posts a pending edit first
     data->append();    // the generator gives the key now
     data->post();      // an empty row, uncommitted
-    cxGrid1->focusCell(data->currentRow(), m_spec.addFocusColumn);
+    cxGrid1->focusCell(data->currentRow(), m_design.addFocusColumn);
     cxGrid1->view()->setFocus();
 }
 
 void DefinitionWindow::cxButton4Click()
 {
-    db::Dataset *data = m_spec.dataset;
+    db::Dataset *data = m_design.dataset;
     if (data->recordCount() == 0) {
         ui::message(this, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Uyarı"),
                     ui::Icon::Warning, ui::Buttons::Ok);
@@ -128,30 +129,49 @@ void DefinitionWindow::cxButton4Click()
 void DefinitionWindow::cxButton1Click()
 {
     cxGrid1->commitEditor();
-    m_spec.dataset->apply();
+    m_design.dataset->apply();
     transaction()->commitRetaining();
-    if (m_spec.clearFilterOnExit)
+    if (m_design.clearFilterOnExit)
         cxGrid1->clearFilter();
     closeWindow();
 }
 
 void DefinitionWindow::cxButton2Click()
 {
-    m_spec.dataset->cancel();
+    m_design.dataset->cancel();
     transaction()->rollbackRetaining();
-    if (m_spec.clearFilterOnExit)
+    if (m_design.clearFilterOnExit)
         cxGrid1->clearFilter();
     closeWindow();
 }
 
+void DefinitionWindow::aboutToClose()
+{
+    // What an open cell editor still holds was either handed over by
+    // "&Tamam" or is dropped with "İ&ptal": it must not reach the dataset
+    // later, when the editor loses the focus to a closing window.
+    cxGrid1->setDataset(nullptr);
+}
+
 void DefinitionWindow::FormClose()
 {
-    if (m_spec.refreshOnClose) {
-        m_spec.dataset->refresh();
-        m_spec.dataset->close();
+    // The datasets are closed even when the refresh fails (a pending cell
+    // edit that cannot be posted): a dataset left open in edit state would
+    // show stale rows to the next window and post the edit with its commit.
+    std::exception_ptr failure;
+    if (m_design.refreshOnClose) {
+        try {
+            m_design.dataset->refresh();
+        } catch (...) {
+            failure = std::current_exception();
+            m_design.dataset->cancel();
+        }
+        m_design.dataset->close();
     }
-    for (db::Dataset *dataset : m_spec.closedWithoutRefresh)
+    for (db::Dataset *dataset : m_design.closedWithoutRefresh)
         dataset->close();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace widgets

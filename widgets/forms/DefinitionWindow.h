@@ -25,7 +25,7 @@ namespace widgets {
 
 class DataGrid;
 
-struct DefinitionWindowSpec {
+struct DefinitionWindowDesign {
     QString formName;             // "Frm_Departman"
     QString caption;              // "DepartmanTanımları"
     QSize clientSize;             // client area in pixels
@@ -48,7 +48,7 @@ struct DefinitionWindowSpec {
 class DefinitionWindow : public ModalForm {
     Q_OBJECT
 public:
-    DefinitionWindow(const DefinitionWindowSpec &design, QWidget *parent);
+    DefinitionWindow(const DefinitionWindowDesign &design, QWidget *parent);
     ~DefinitionWindow() override;
 
     DataGrid *cxGrid1 = nullptr;
@@ -57,9 +57,9 @@ public:
     QPushButton *cxButton1 = nullptr;  // "&Tamam"
     QPushButton *cxButton2 = nullptr;  // "İ&ptal"
 
-    db::Dataset *dataset() const { return m_spec.dataset; }
+    db::Dataset *dataset() const { return m_design.dataset; }
     db::Transaction *transaction() const;
-    const DefinitionWindowSpec &design() const { return m_spec; }
+    const DefinitionWindowDesign &design() const { return m_design; }
 
 public slots:
     void FormShow() override;
@@ -76,9 +76,10 @@ protected:
     virtual void rowsAddedOrDeleted() {}
 
     void showEvent(QShowEvent *event) override;
+    void aboutToClose() override;
 
 private:
-    DefinitionWindowSpec m_spec;
+    DefinitionWindowDesign m_design;
     QHBoxLayout *m_extraButtons = nullptr;
 };
 

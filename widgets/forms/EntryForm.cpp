@@ -17,8 +17,8 @@
 
 namespace widgets {
 
-EntryForm::EntryForm(const EntryFormSpec &design, int mode, QWidget *parent)
-    : ModalForm(design.formName, design.caption, parent), m_spec(design), m_mode(mode)
+EntryForm::EntryForm(const EntryFormDesign &design, int mode, QWidget *parent)
+    : ModalForm(design.formName, design.caption, parent), m_design(design), m_mode(mode)
 {
 
     auto *root = new QVBoxLayout(this);
@@ -72,8 +72,6 @@ EntryForm::EntryForm(const EntryFormSpec &design, int mode, QWidget *parent)
     connect(cxButton1, &QPushButton::clicked, this, [this] { runGuarded(&EntryForm::cxButton1Click); });
     connect(cxButton2, &QPushButton::clicked, this, [this] { runGuarded(&EntryForm::cxButton2Click); });
 
-    setFixedSize(design.clientWidth, mode == EntryExit ? design.exitHeight : design.height);
-
     FormCreate();
     // Bound after the row has its state, so the editors load what was set.
     cxDBVerticalGrid1->setDataSource(design.dataSource);
@@ -83,9 +81,9 @@ EntryForm::~EntryForm() = default;
 
 void EntryForm::FormCreate()
 {
-    db::Dataset *data = m_spec.dataset;
+    db::Dataset *data = m_design.dataset;
     ui::guarded([&] {
-        for (db::Dataset *lookup : m_spec.lookups)
+        for (db::Dataset *lookup : m_design.lookups)
             lookup->open();
     });
     ui::guarded([&] {
@@ -96,13 +94,13 @@ void EntryForm::FormCreate()
         case EntryNew:
             // The generator's key and the declared defaults come with the new row.
             data->insert();
-            data->setValue(m_spec.entryTimeField, db::Clock::now());
+            data->setValue(m_design.entryTimeField, db::Clock::now());
             break;
         case EntryExit:
             data->edit();
-            data->setValue(m_spec.exitTimeField, db::Clock::now());
-            if (!m_spec.cardReturnField.isEmpty())
-                data->setValue(m_spec.cardReturnField, 2);
+            data->setValue(m_design.exitTimeField, db::Clock::now());
+            if (!m_design.cardReturnField.isEmpty())
+                data->setValue(m_design.cardReturnField, 2);
             // Posted now so that the row read back carries the database's
             // duration; a failure leaves the row in edit state and "&Tamam"
             // tries the update again.
@@ -112,34 +110,34 @@ void EntryForm::FormCreate()
             break;
         }
     });
-    if (m_spec.cardList) {
+    if (m_design.cardList) {
         ui::guarded([&] {
-            m_spec.cardList->replaceSelect(m_mode == EntryNew ? m_spec.cardListFreeSql : m_spec.cardListAllSql);
+            m_design.cardList->replaceSelect(m_mode == EntryNew ? m_design.cardListFreeSql : m_design.cardListAllSql);
         });
     }
 }
 
 void EntryForm::FormShow()
 {
-    for (const EntryFormRow &r : m_spec.rows) {
+    for (const EntryFormRow &r : m_design.rows) {
         if (r.exitOnly)
             cxDBVerticalGrid1->row(r.name)->setVisible(m_mode == EntryExit);
     }
-    setFixedSize(m_spec.clientWidth, m_mode == EntryExit ? m_spec.exitHeight : m_spec.height);
-    if (!m_spec.focusRow.isEmpty())
-        cxDBVerticalGrid1->focusRow(m_spec.focusRow);
+    setFixedSize(m_design.clientWidth, m_mode == EntryExit ? m_design.exitHeight : m_design.height);
+    if (!m_design.focusRow.isEmpty())
+        cxDBVerticalGrid1->focusRow(m_design.focusRow);
 }
 
 void EntryForm::refreshLists()
 {
-    for (db::Dataset *list : m_spec.otherLists)
+    for (db::Dataset *list : m_design.otherLists)
         list->fullRefresh();
-    m_spec.dataset->fullRefresh();
+    m_design.dataset->fullRefresh();
 }
 
 void EntryForm::cxButton1Click()
 {
-    db::Dataset *data = m_spec.dataset;
+    db::Dataset *data = m_design.dataset;
     // A value still being typed belongs to the row; a half-typed one keeps
     // the form open for the operator to finish.
     if (!cxDBVerticalGrid1->commitEditor()) {
@@ -148,7 +146,7 @@ void EntryForm::cxButton1Click()
     }
     if (m_mode == EntryExit) {
         data->edit();
-        data->setValue(m_spec.stateField, 2);
+        data->setValue(m_design.stateField, 2);
         data->post();
     }
     data->apply();
@@ -159,7 +157,7 @@ void EntryForm::cxButton1Click()
 
 void EntryForm::cxButton2Click()
 {
-    db::Dataset *data = m_spec.dataset;
+    db::Dataset *data = m_design.dataset;
     // What the editor holds must not reach the row after the cancel.
     cxDBVerticalGrid1->revertEditor();
     data->cancel();
@@ -170,9 +168,9 @@ void EntryForm::cxButton2Click()
 
 void EntryForm::FormClose()
 {
-    if (m_spec.cardList)
-        m_spec.cardList->close();
-    for (db::Dataset *lookup : m_spec.lookups)
+    if (m_design.cardList)
+        m_design.cardList->close();
+    for (db::Dataset *lookup : m_design.lookups)
         lookup->close();
 }
 

@@ -63,7 +63,7 @@ struct EntryFormRow {
     EntryFormRow &shownOnly() { readOnly = true; return *this; }
 };
 
-struct EntryFormSpec {
+struct EntryFormDesign {
     QString formName;                   // "Frm_Ziyaretci_Giris"
     QString caption;                    // "Ziyaretçi Bilgi Girişi"
     int clientWidth = 412;
@@ -102,7 +102,7 @@ public:
     // Runs the creation steps of the mode at once (the row enters insert or
     // edit state; in mode 3 the exit is posted, uncommitted). Errors of those
     // steps are shown and the form still opens.
-    EntryForm(const EntryFormSpec &design, int mode, QWidget *parent = nullptr);
+    EntryForm(const EntryFormDesign &design, int mode, QWidget *parent = nullptr);
     ~EntryForm() override;
 
     PropertyGrid *cxDBVerticalGrid1 = nullptr;
@@ -110,8 +110,8 @@ public:
     QPushButton *cxButton2 = nullptr;  // "İ&ptal"
 
     int mode() const { return m_mode; }
-    const EntryFormSpec &design() const { return m_spec; }
-    db::Dataset *dataset() const { return m_spec.dataset; }
+    const EntryFormDesign &design() const { return m_design; }
+    db::Dataset *dataset() const { return m_design.dataset; }
 
 public slots:
     void FormShow() override;
@@ -127,7 +127,7 @@ protected:
 private:
     void FormCreate();
 
-    EntryFormSpec m_spec;
+    EntryFormDesign m_design;
     int m_mode;
 };
 

@@ -47,17 +47,17 @@ void setBackground(QWidget *w, const QColor &color)
 
 }  // namespace
 
-ListWindow::ListWindow(const ListWindowSpec &design, QWidget *parent) : ChildForm(parent), m_spec(design)
+ListWindow::ListWindow(const ListWindowDesign &design, QWidget *parent) : ChildForm(parent), m_design(design)
 {
-    setObjectName(m_spec.formName);
-    setWindowTitle(m_spec.caption);
+    setObjectName(m_design.formName);
+    setWindowTitle(m_design.caption);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     setFont(tahoma);
-    resize(m_spec.clientSize);
+    resize(m_design.clientSize);
 
-    m_upper.design = &m_spec.upper;
-    m_lower.design = &m_spec.lower;
+    m_upper.design = &m_design.upper;
+    m_lower.design = &m_design.lower;
 
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -72,11 +72,11 @@ ListWindow::ListWindow(const ListWindowSpec &design, QWidget *parent) : ChildFor
     leftLayout->addWidget(m_upper.grid, 1);
     leftLayout->addWidget(buildHeading(m_lower, left));
     buildGrid(m_lower, left);
-    m_lower.grid->setFixedHeight(m_spec.lowerGridHeight);
+    m_lower.grid->setFixedHeight(m_design.lowerGridHeight);
     leftLayout->addWidget(m_lower.grid);
     root->addWidget(left, 1);
 
-    if (m_spec.photoPanel)
+    if (m_design.photoPanel)
         root->addWidget(buildRightPart(this));
 
     buildMenu(m_upper, false);
@@ -93,7 +93,7 @@ ListWindow::~ListWindow() = default;
 
 QWidget *ListWindow::buildHeading(Pane &pane, QWidget *parent)
 {
-    const ListPaneSpec &s = *pane.design;
+    const ListPaneDesign &s = *pane.design;
     auto *band = new QFrame(parent);
     band->setObjectName(s.headingName);
     band->setFixedHeight(HeadingHeight);
@@ -119,7 +119,7 @@ QWidget *ListWindow::buildHeading(Pane &pane, QWidget *parent)
     pane.label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pane.label->setMinimumWidth(0);
     layout->addWidget(pane.label, 1);
-    for (const ListButtonSpec &b : s.buttons) {
+    for (const ListButtonDesign &b : s.buttons) {
         QPushButton *button = makeButton(b, band, &pane == &m_lower);
         button->setFixedHeight(HeadingHeight - 8);
         layout->addWidget(button);
@@ -129,13 +129,13 @@ QWidget *ListWindow::buildHeading(Pane &pane, QWidget *parent)
 
 void ListWindow::buildGrid(Pane &pane, QWidget *parent)
 {
-    const ListPaneSpec &s = *pane.design;
+    const ListPaneDesign &s = *pane.design;
     pane.grid = new DataGrid(parent);
     pane.grid->setObjectName(s.gridName);
     pane.grid->setMode(DataGrid::Mode::List);
     pane.grid->setColumns(s.columns);
     pane.grid->setHeaderHeight(21);
-    pane.grid->setFilterRowVisible(true, m_spec.filterRowPrompt);
+    pane.grid->setFilterRowVisible(true, m_design.filterRowPrompt);
     pane.grid->setFooterVisible(s.footer);
     pane.grid->setFooterSummary(s.footerColumn, s.footerFormat);
     if (s.dataSource)
@@ -146,12 +146,12 @@ void ListWindow::buildGrid(Pane &pane, QWidget *parent)
 
 void ListWindow::buildMenu(Pane &pane, bool lowerList)
 {
-    const ListPaneSpec &s = *pane.design;
+    const ListPaneDesign &s = *pane.design;
     if (s.menuName.isEmpty() && s.menu.isEmpty())
         return;
     pane.menu = new QMenu(this);
     pane.menu->setObjectName(s.menuName);
-    for (const ListMenuItemSpec &item : s.menu) {
+    for (const ListMenuItemDesign &item : s.menu) {
         if (item.action == ListAction::Separator) {
             pane.menu->addSeparator();
             continue;
@@ -177,7 +177,7 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     // Camera panel: black, lowered bevel inside a one-pixel border; the live
     // picture covers the hint once a camera is connected.
     m_cameraPanel = new QFrame(right);
-    m_cameraPanel->setObjectName(m_spec.cameraPanelName);
+    m_cameraPanel->setObjectName(m_design.cameraPanelName);
     m_cameraPanel->setFixedHeight(CameraHeight);
     m_cameraPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_cameraPanel->setLineWidth(1);
@@ -191,7 +191,7 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     m_cameraPanel->setAutoFillBackground(true);
     auto *panelLayout = new QVBoxLayout(m_cameraPanel);
     panelLayout->setContentsMargins(2, 2, 2, 2);
-    m_cameraHint = new QLabel(m_spec.cameraHint, m_cameraPanel);
+    m_cameraHint = new QLabel(m_design.cameraHint, m_cameraPanel);
     m_cameraHint->setAlignment(Qt::AlignCenter);
     m_cameraHint->setWordWrap(true);
     m_cameraHint->setPalette(pal);
@@ -203,7 +203,7 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     auto *buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 1, 0, 1);
     buttonLayout->setSpacing(1);
-    for (const ListButtonSpec &b : m_spec.cameraButtons) {
+    for (const ListButtonDesign &b : m_design.cameraButtons) {
         QPushButton *button = makeButton(b, buttons, false);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         buttonLayout->addWidget(button);
@@ -211,12 +211,12 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     layout->addWidget(buttons);
 
     m_image = new PhotoImage(right);
-    m_image->setObjectName(m_spec.imageName);
+    m_image->setObjectName(m_design.imageName);
     m_image->setFixedHeight(ImageHeight);
     layout->addWidget(m_image);
 
     m_detail = new PropertyGrid(right);
-    m_detail->setObjectName(m_spec.detailName);
+    m_detail->setObjectName(m_design.detailName);
     m_detail->setCaptionWidth(DetailCaptionWidth);
     m_detail->setScrollBarsVisible(false);
     m_detail->setReadOnly(true);
@@ -228,7 +228,7 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     heading.textColor = Qt::white;
     heading.background = DetailHeadingColor;
     m_detail->setCategoryStyle(heading);
-    for (const DetailRowSpec &row : m_spec.detailRows) {
+    for (const DetailRowDesign &row : m_design.detailRows) {
         if (row.field.isEmpty())
             m_detail->addCategory(row.name, row.caption);
         else
@@ -248,7 +248,7 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     return right;
 }
 
-QPushButton *ListWindow::makeButton(const ListButtonSpec &design, QWidget *parent, bool lowerList)
+QPushButton *ListWindow::makeButton(const ListButtonDesign &design, QWidget *parent, bool lowerList)
 {
     auto *button = new QPushButton(design.caption, parent);
     button->setObjectName(design.objectName);
@@ -374,7 +374,7 @@ void ListWindow::loadLowerPhoto()
 void ListWindow::loadPhoto(const Pane &pane)
 {
     db::Dataset *ds = pane.design->dataset;
-    if (!m_spec.photoPanel || !ds || !ds->isActive())
+    if (!m_design.photoPanel || !ds || !ds->isActive())
         return;
     m_detail->setDataSource(pane.design->dataSource);
     QByteArray jpeg = photo::currentPhoto(ds);
@@ -422,7 +422,7 @@ QImage ListWindow::grabCameraPanel() const
 void ListWindow::takePhoto()
 {
     db::Dataset *ds = m_upper.design->dataset;
-    if (!m_spec.photoPanel || !ds || !ds->isActive() || ds->isEmpty())
+    if (!m_design.photoPanel || !ds || !ds->isActive() || ds->isEmpty())
         return;
     const QByteArray jpeg = photo::encodeJpeg(grabCameraPanel());
     photo::store(ds, jpeg);

@@ -10,7 +10,7 @@
 // list that was entered last or whose focused row moved last.
 //
 // Members state only what is theirs (datasets, columns, captions, menus,
-// detail rows) in a ListWindowSpec. Buttons and menu items whose action is
+// detail rows) in a ListWindowDesign. Buttons and menu items whose action is
 // supplied later (prints, exports, the area's commands) stay disabled until
 // setCommand() gives them one.
 
@@ -56,7 +56,7 @@ enum class ListAction {
     Separator,      // menus only
 };
 
-struct ListButtonSpec {
+struct ListButtonDesign {
     QString objectName;   // "cxButton3"
     QString caption;      // "Excel'e Aktar"
     QString iconName;     // widgets::icon name, empty: none
@@ -65,21 +65,21 @@ struct ListButtonSpec {
     int width = 0;        // 0: as wide as the caption needs
 };
 
-struct ListMenuItemSpec {
+struct ListMenuItemDesign {
     QString objectName;   // "ZiyaretiGiriEkle1"
     QString caption;
     ListAction action = ListAction::Command;
     QString iconName;
 
-    static ListMenuItemSpec separator() { return {QString(), QString(), ListAction::Separator, QString()}; }
+    static ListMenuItemDesign separator() { return {QString(), QString(), ListAction::Separator, QString()}; }
 };
 
-struct ListPaneSpec {
+struct ListPaneDesign {
     QString headingName;      // the band's panel
     QString labelName;        // "Label1"
     QString caption;          // "ZİYARETÇİ GİRİŞ"
     QString headingIcon;      // icon beside the caption
-    QVector<ListButtonSpec> buttons;   // in the band, from left to right at its right end
+    QVector<ListButtonDesign> buttons;   // in the band, from left to right at its right end
     QString gridName;         // "cxGrid3"
     db::Dataset *dataset = nullptr;
     db::DataSource *dataSource = nullptr;
@@ -89,37 +89,37 @@ struct ListPaneSpec {
     QString footerFormat = QStringLiteral(",0");
     QString todayColumn;      // narrowed to today at every showing; empty: no period
     QString menuName;         // "PopupMenu1"
-    QVector<ListMenuItemSpec> menu;
+    QVector<ListMenuItemDesign> menu;
 };
 
-struct DetailRowSpec {
+struct DetailRowDesign {
     QString name;
     QString caption;
     QString field;            // empty: a heading row
     EditorProperties properties = EditorProperties::text();
 
-    static DetailRowSpec heading(const QString &name, const QString &caption)
+    static DetailRowDesign heading(const QString &name, const QString &caption)
     {
         return {name, caption, QString(), EditorProperties::text()};
     }
 };
 
-struct ListWindowSpec {
+struct ListWindowDesign {
     QString formName;                   // "Frm_Ziyaretciler"
     QString caption;
     QSize clientSize = QSize(735, 609);
-    ListPaneSpec upper;
-    ListPaneSpec lower;
+    ListPaneDesign upper;
+    ListPaneDesign lower;
     int lowerGridHeight = 320;
     QString filterRowPrompt;
     // The right part; without it the lists take the whole width.
     bool photoPanel = true;
     QString cameraPanelName = QStringLiteral("Panel5");
     QString cameraHint;                 // "Kamera seçim için <Kameraya Bağlan> tıklayınız."
-    QVector<ListButtonSpec> cameraButtons;  // the row under the camera panel
+    QVector<ListButtonDesign> cameraButtons;  // the row under the camera panel
     QString imageName = QStringLiteral("Image3");
     QString detailName = QStringLiteral("cxDBVerticalGrid1");
-    QVector<DetailRowSpec> detailRows;
+    QVector<DetailRowDesign> detailRows;
 };
 
 class ListWindow : public ChildForm {
@@ -135,10 +135,10 @@ public:
     static constexpr int DetailCaptionWidth = 103;
     static const QRect PreviewArea;     // the live picture inside the camera panel
 
-    explicit ListWindow(const ListWindowSpec &design, QWidget *parent = nullptr);
+    explicit ListWindow(const ListWindowDesign &design, QWidget *parent = nullptr);
     ~ListWindow() override;
 
-    const ListWindowSpec &design() const { return m_spec; }
+    const ListWindowDesign &design() const { return m_design; }
 
     // --- the two lists ------------------------------------------------------
     DataGrid *upperGrid() const { return m_upper.grid; }
@@ -180,7 +180,7 @@ public:
 
 private:
     struct Pane {
-        const ListPaneSpec *design = nullptr;
+        const ListPaneDesign *design = nullptr;
         QFrame *heading = nullptr;
         QLabel *label = nullptr;
         DataGrid *grid = nullptr;
@@ -191,13 +191,13 @@ private:
     void buildGrid(Pane &pane, QWidget *parent);
     void buildMenu(Pane &pane, bool lowerList);
     QWidget *buildRightPart(QWidget *parent);
-    QPushButton *makeButton(const ListButtonSpec &design, QWidget *parent, bool lowerList);
+    QPushButton *makeButton(const ListButtonDesign &design, QWidget *parent, bool lowerList);
     void bindAction(QObject *sender, ListAction action, const QString &objectName, bool lowerList);
     void runCommand(const QString &objectName);
     void loadPhoto(const Pane &pane);
     const Pane &pane(bool lowerList) const { return lowerList ? m_lower : m_upper; }
 
-    ListWindowSpec m_spec;
+    ListWindowDesign m_design;
     Pane m_upper;
     Pane m_lower;
     QFrame *m_cameraPanel = nullptr;
