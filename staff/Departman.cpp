@@ -15,10 +15,7 @@ widgets::DefinitionWindowDesign departmanDesign()
     design.clientSize = QSize(358, 448);
     design.dataset = Frm_DataModule->Tbl_Departman;
     design.columns = {
-        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
-            .hidden()
-            .notFilterable()
-            .sorted(widgets::SortOrder::Ascending),
+        widgets::definitionKeyColumn(),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column9"), QStringLiteral("Departman Adı"),
                          QStringLiteral("DEPARTMAN_ADI"), 340),
     };

@@ -24,10 +24,7 @@ widgets::DefinitionWindowDesign personelDesign()
     // Both are open while the window exists: the department look-up needs its list.
     design.openedAtCreation = {dm->Tbl_Departman, dm->Tbl_Personel};
     design.columns = {
-        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
-            .hidden()
-            .notFilterable()
-            .sorted(widgets::SortOrder::Ascending),
+        widgets::definitionKeyColumn(),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column10"), QStringLiteral("Sicil No"),
                          QStringLiteral("SICIL_NO"), 110),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column9"), QStringLiteral("Adı Soyadı"),

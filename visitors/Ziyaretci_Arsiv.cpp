@@ -24,10 +24,7 @@ widgets::DefinitionWindowDesign arsivDesign()
     design.clientSize = QSize(764, 387);
     design.dataset = Frm_DataModule->Tbl_Ziyaretci_Arsiv;
     design.columns = {
-        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
-            .hidden()
-            .notFilterable()
-            .sorted(widgets::SortOrder::Ascending),
+        widgets::definitionKeyColumn(),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column9"), QStringLiteral("Adı Soyadı"),
                          QStringLiteral("ADI_SOYADI"), 212),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column1"), QStringLiteral("Firma"),

@@ -15,10 +15,7 @@ widgets::DefinitionWindowDesign kartDesign()
     design.clientSize = QSize(421, 387);
     design.dataset = Frm_DataModule->Tbl_Ziyaretci_Karti;
     design.columns = {
-        GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
-            .hidden()
-            .notFilterable()
-            .sorted(widgets::SortOrder::Ascending),
+        widgets::definitionKeyColumn(),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column9"), QStringLiteral("Ziyaretçi Kartı No"),
                          QStringLiteral("KART_NO"), 185),
         GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column1"), QStringLiteral("Kart Durumu"),

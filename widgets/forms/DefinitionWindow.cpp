@@ -15,6 +15,14 @@
 
 namespace widgets {
 
+GridColumn definitionKeyColumn()
+{
+    return GridColumn::text(QStringLiteral("cxGrid1DBTableView1Column3"), QStringLiteral("ID"), QStringLiteral("ID"))
+        .hidden()
+        .notFilterable()
+        .sorted(SortOrder::Ascending);
+}
+
 DefinitionWindow::DefinitionWindow(const DefinitionWindowDesign &design, QWidget *parent)
     : ModalForm(design.formName, design.caption, parent), m_design(design)
 {

@@ -45,6 +45,10 @@ struct DefinitionWindowDesign {
     QVector<db::Dataset *> closedWithoutRefresh;
 };
 
+// The hidden key column every definition grid has: it orders the rows
+// ascending and takes no part in filtering.
+GridColumn definitionKeyColumn();
+
 class DefinitionWindow : public ModalForm {
     Q_OBJECT
 public:
