@@ -18,7 +18,7 @@ QFrame#navHeader { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6
                    border-bottom: 1px solid #2A5699; }
 QLabel#navHeaderCaption { color: white; font-weight: bold; }
 QStackedWidget#navPages { background: #EEF4FC; border-top: 1px solid #A7C2E8; border-bottom: 1px solid #A7C2E8; }
-QToolButton[navItem="true"] { border: none; padding: 2px 4px; color: #15428B; background: transparent; }
+QToolButton[navItem="true"] { border: none; padding: 2px 1px; color: #15428B; background: transparent; }
 QToolButton[navItem="true"]:hover { color: #0A2A6B; text-decoration: underline; }
 QToolButton[navItem="true"]:disabled { color: #8A9AB4; }
 QToolButton[navGroup="true"] { border: none; border-top: 1px solid #9EBBE5; padding: 3px 6px; font-weight: bold;
@@ -96,7 +96,7 @@ int NavBar::addGroup(const QString &objectName, const QString &caption, const QI
 
     g.page = new QWidget(m_pages);
     g.layout = new QVBoxLayout(g.page);
-    g.layout->setContentsMargins(6, 6, 6, 6);
+    g.layout->setContentsMargins(4, 6, 2, 6);
     g.layout->setSpacing(1);
     g.layout->addStretch(1);
     m_pages->addWidget(g.page);
