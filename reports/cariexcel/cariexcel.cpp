@@ -40,15 +40,10 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &geometry,
 }  // namespace
 
 TFrm_Cari_Excel::TFrm_Cari_Excel(QWidget *parent, db::Dataset *personel)
-    : QDialog(parent), m_personel(personel) {
-    setObjectName(QStringLiteral("Frm_Cari_Excel"));
-    setWindowTitle(QStringLiteral("Excel'den Veri Al"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    : widgets::ModalForm(QStringLiteral("Frm_Cari_Excel"), QStringLiteral("Excel'den Veri Al"), parent),
+      m_personel(personel) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(454, 325);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSize(8);
-    setFont(tahoma);
 
     auto *heading = new QLabel(QStringLiteral("Aktarım yapılacak alanların Excel'deki  Kolon numaralarını giriniz :"),
                                this);
@@ -144,15 +139,15 @@ void TFrm_Cari_Excel::cxButton1Click() {
         finished = reports::StaffImport(personel()).run(this, columns(), cxSpinEdit30->value(), cxSpinEdit31->value());
     });
     if (finished)
-        close();
+        closeWindow();
 }
 
-void TFrm_Cari_Excel::cxButton2Click() { close(); }
+void TFrm_Cari_Excel::cxButton2Click() { closeWindow(); }
 
 void TFrm_Cari_Excel::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        close();
+        closeWindow();
         event->accept();
         return;
     case Qt::Key_Return:
@@ -161,11 +156,8 @@ void TFrm_Cari_Excel::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        widgets::ModalForm::keyPressEvent(event);
     }
 }
 
-void ShowCariExcelForm() {
-    Frm_Cari_Excel = new TFrm_Cari_Excel(QApplication::activeWindow());
-    Frm_Cari_Excel->exec();
-}
+void ShowCariExcelForm() { widgets::showModalForm(Frm_Cari_Excel); }

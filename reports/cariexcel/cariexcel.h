@@ -4,7 +4,7 @@
 
 #include "reports/cariexcel/StaffImport.h"
 
-#include <QDialog>
+#include "widgets/forms/ModalForm.h"
 
 class QLabel;
 class QPushButton;
@@ -14,7 +14,7 @@ namespace db {
 class Dataset;
 }
 
-class TFrm_Cari_Excel : public QDialog {
+class TFrm_Cari_Excel : public widgets::ModalForm {
     Q_OBJECT
 public:
     // `personel` is the staff dataset to fill; by default the company data
