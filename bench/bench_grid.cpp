@@ -10,6 +10,7 @@
 // Filled databases are kept in the cache folder (default /tmp/zt-bench-grid).
 
 #include "data/dataset/Dataset.h"
+#include "bench/BenchSupport.h"
 #include "data/fb/Firebird.h"
 #include "widgets/grid/DataGrid.h"
 
@@ -27,20 +28,10 @@
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-[[noreturn]] void die(const QString &text)
-{
-    QTextStream(stderr) << "bench_grid: " << text << Qt::endl;
-    std::exit(1);
-}
-
-const QString user = QStringLiteral("SYSDBA");
-const QString password = QStringLiteral("quoxbrine");
+using bench::die;
+using bench::out;
+using bench::password;
+using bench::user;
 
 double residentMegabytes()
 {
@@ -71,13 +62,7 @@ void paintNow(QWidget *w)
 
 void createAndFill(const QString &file, int visits)
 {
-    db::Database::createDatabase(file, user, password);
-    QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), user, QStringLiteral("-password"),
-                                           password, QStringLiteral("-i"),
-                                           QStringLiteral(ZT_SCHEMA_SOURCE_DIR "/data.sql"), file});
-    if (!isql.waitForFinished(300000) || isql.exitCode() != 0)
-        die(QStringLiteral("data.sql could not be applied to %1").arg(file));
+    bench::createCompanyDatabase(file);
 
     // The rows are made by the server in one block (run by isql: its
     // variables are ":I" to the server, not parameters); names and firms

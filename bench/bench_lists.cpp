@@ -12,6 +12,7 @@
 // on another day measures the same rows without filling again.
 
 #include "data/dataset/Dataset.h"
+#include "bench/BenchSupport.h"
 #include "data/fb/Firebird.h"
 #include "data/filter/Filter.h"
 #include "data/modules/DataModul.h"
@@ -36,33 +37,14 @@
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-[[noreturn]] void die(const QString &text)
-{
-    QTextStream(stderr) << "bench_lists: " << text << Qt::endl;
-    std::exit(1);
-}
-
-const QString user = QStringLiteral("SYSDBA");
-const QString password = QStringLiteral("quoxbrine");
+using bench::die;
+using bench::out;
+using bench::password;
+using bench::user;
 constexpr int todayVisits = 200;
 constexpr int todayInside = 40;
 
-void createCompanyDatabase(const QString &file)
-{
-    db::Database::createDatabase(file, user, password);
-    QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), user, QStringLiteral("-password"),
-                                           password, QStringLiteral("-i"),
-                                           QStringLiteral(ZT_SCHEMA_SOURCE_DIR "/data.sql"), file});
-    if (!isql.waitForFinished(300000) || isql.exitCode() != 0 || !isql.readAllStandardError().trimmed().isEmpty())
-        die(QStringLiteral("data.sql could not be applied to %1").arg(file));
-}
+using bench::createCompanyDatabase;
 
 // A photograph of about 20 KB: a face on a noisy background, as a webcam gives.
 QByteArray photograph(int seed)

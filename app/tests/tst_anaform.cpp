@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/support/CompanyFixture.h"
+#include "widgets/forms/PeriodItems.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/navbar/NavBar.h"
 
@@ -72,6 +73,7 @@ private slots:
     void capsLockSwitchedOnOnce();
     void embedsOneWindowAndRereadsOnEverySwitch();
     void unbuiltAreasAreDisabled();
+    void visitorAreaAndDefinitionsAreWired();
     void layoutsUnderTheShiftRule();
     void exitQuestionAnsweredNo();
 
@@ -165,6 +167,21 @@ void TestAnaForm::unbuiltAreasAreDisabled()
     QVERIFY(FRMANAFORM->dxBarLargeButton2->isEnabled());
     QVERIFY(!FRMANAFORM->dxBarLargeButton3->isEnabled());
     QVERIFY(!FRMANAFORM->findChild<QAction *>(QStringLiteral("dxBarButton5"))->isEnabled());
+}
+
+void TestAnaForm::visitorAreaAndDefinitionsAreWired()
+{
+    areas::resetRegistry();
+    areas::registerAllAreas();
+    FRMANAFORM = new TFRMANAFORM;
+    const QStringList items{QStringLiteral("z_giris_ekle"), QStringLiteral("z_giris_duzenle"),
+                            QStringLiteral("z_giris_sil"), QStringLiteral("z_cikis"),
+                            QStringLiteral("z_cikis_iptal"), QStringLiteral("z_kart_teslimi")};
+    for (const QString &item : items + widgets::periodItemNames(QStringLiteral("z_cikis")))
+        QVERIFY2(FRMANAFORM->dxNavBar1->item(item)->isEnabled(), qPrintable(item));
+    for (const char *entry : {"dxBarButton1", "dxBarButton2", "dxBarButton3"})
+        QVERIFY2(FRMANAFORM->findChild<QAction *>(QLatin1String(entry))->isEnabled(), entry);
+    QVERIFY(FRMANAFORM->dxBarLargeButton1->isEnabled());
 }
 
 void TestAnaForm::layoutsUnderTheShiftRule()

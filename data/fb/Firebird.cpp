@@ -545,18 +545,7 @@ void Transaction::commit()
 
 void Transaction::rollback()
 {
-    if (!m_handle)
-        return;
-    Status st;
-    m_handle->rollback(&st);
-    if (st.failed()) {
-        // A transaction whose rollback failed (lost connection) cannot be used again.
-        m_handle->release();
-        m_handle = nullptr;
-        st.check();
-    }
-    m_handle = nullptr;
-    emit rolledBack();
+    end(false);
 }
 
 void Transaction::commitRetaining()
@@ -579,17 +568,30 @@ void Transaction::rollbackRetaining()
 
 void Transaction::detachFromDatabase()
 {
+    end(true);
+}
+
+// Ends the transaction for good. A handle whose end failed (lost connection)
+// cannot be used again, so it is dropped either way and the error reported.
+void Transaction::end(bool commit)
+{
     if (!m_handle)
         return;
     Status st;
-    m_handle->commit(&st);
+    if (commit)
+        m_handle->commit(&st);
+    else
+        m_handle->rollback(&st);
     if (st.failed()) {
         m_handle->release();
         m_handle = nullptr;
         st.check();
     }
     m_handle = nullptr;
-    emit committed();
+    if (commit)
+        emit committed();
+    else
+        emit rolledBack();
 }
 
 // ---------------------------------------------------------------- Query

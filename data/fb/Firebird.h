@@ -131,6 +131,7 @@ signals:
 private:
     friend class Database;
     void detachFromDatabase();  // the connection is closing: commit if active
+    void end(bool commit);
 
     Database *m_database;
     Firebird::ITransaction *m_handle = nullptr;

@@ -98,6 +98,15 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     auto editable = [](db::Dataset *ds, const TableDef &table, const char *generator) {
         ds->setUpdateTable(table.table, table.key, QString::fromLatin1(generator));
     };
+    // A definition table: "select * from" it, edited in place on Transaction1
+    // with the generator's key.
+    auto definition = [&](const char *name, db::DataSource *&source, const TableDef &table, const char *select,
+                          const char *generator) {
+        db::Dataset *ds = make(name, Transaction1, source);
+        modules::configure(ds, table, {QString::fromLatin1(select)});
+        editable(ds, table, generator);
+        return ds;
+    };
 
     // --- visits
     Tbl_Ziyaretci_Giris = make("Tbl_Ziyaretci_Giris", Transaction, Ds_Ziyaretci_Giris);
@@ -143,25 +152,14 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
         {QStringLiteral("select * from Ziyaretci_Karti"), QStringLiteral("where (kart_durum=0) and (aktif_pasif=1)")}));
 
     // --- definitions
-    Tbl_Departman = make("Tbl_Departman", Transaction1, Ds_Departman);
-    modules::configure(Tbl_Departman, departman, {QStringLiteral("select * from departman")});
-    editable(Tbl_Departman, departman, "GEN_DEPARTMAN_ID");
-
-    Tbl_Personel = make("Tbl_Personel", Transaction1, Ds_Personel);
-    modules::configure(Tbl_Personel, personel, {QStringLiteral("select * from personel")});
-    editable(Tbl_Personel, personel, "GEN_PERSONEL_ID");
-
-    Tbl_Ziyaretci_Karti = make("Tbl_Ziyaretci_Karti", Transaction1, Ds_Ziyaretci_Karti);
-    modules::configure(Tbl_Ziyaretci_Karti, ziyaretciKarti, {QStringLiteral("select * from Ziyaretci_Karti")});
-    editable(Tbl_Ziyaretci_Karti, ziyaretciKarti, "GEN_ZIYARETCI_KARTI_ID");
-
-    Tbl_Ziyaretci_Arsiv = make("Tbl_Ziyaretci_Arsiv", Transaction1, Ds_Ziyaretci_Arsiv);
-    modules::configure(Tbl_Ziyaretci_Arsiv, ziyaretciArsiv, {QStringLiteral("select * from Ziyaretci_Arsiv")});
-    editable(Tbl_Ziyaretci_Arsiv, ziyaretciArsiv, "GEN_ZIYARETCI_ARSIV_ID");
-
-    Tbl_Arac_Arsiv = make("Tbl_Arac_Arsiv", Transaction1, Ds_Arac_Arsiv);
-    modules::configure(Tbl_Arac_Arsiv, aracArsiv, {QStringLiteral("select * from Arac_Arsiv")});
-    editable(Tbl_Arac_Arsiv, aracArsiv, "GEN_ARAC_ARSIV_ID");
+    Tbl_Departman = definition("Tbl_Departman", Ds_Departman, departman, "select * from departman", "GEN_DEPARTMAN_ID");
+    Tbl_Personel = definition("Tbl_Personel", Ds_Personel, personel, "select * from personel", "GEN_PERSONEL_ID");
+    Tbl_Ziyaretci_Karti = definition("Tbl_Ziyaretci_Karti", Ds_Ziyaretci_Karti, ziyaretciKarti,
+                                     "select * from Ziyaretci_Karti", "GEN_ZIYARETCI_KARTI_ID");
+    Tbl_Ziyaretci_Arsiv = definition("Tbl_Ziyaretci_Arsiv", Ds_Ziyaretci_Arsiv, ziyaretciArsiv,
+                                     "select * from Ziyaretci_Arsiv", "GEN_ZIYARETCI_ARSIV_ID");
+    Tbl_Arac_Arsiv = definition("Tbl_Arac_Arsiv", Ds_Arac_Arsiv, aracArsiv, "select * from Arac_Arsiv",
+                                "GEN_ARAC_ARSIV_ID");
 
     // --- reports
     Tbl_Rapor_Ust = make("Tbl_Rapor_Ust", Transaction, Ds_Rapor_Ust);

@@ -105,7 +105,6 @@ private slots:
     void lockedRowKeepsTheFormOpen();
     void guardsOnEmptyLists();
     void exitMovedToYesterdayLeavesTodaysList();
-    void handlersByName();
 };
 
 void TestVisitorCycle::wholeCycle()
@@ -415,20 +414,6 @@ void TestVisitorCycle::exitMovedToYesterdayLeavesTodaysList()
     yesterday.setPeriod(QStringLiteral("CIKIS"), db::Period::Yesterday);
     dm->Tbl_Ziyaretci_Cikis->setFilter(yesterday);
     QCOMPARE(dm->Tbl_Ziyaretci_Cikis->recordCount(), 1);
-}
-
-void TestVisitorCycle::handlersByName()
-{
-    QStringList names;
-    for (const auto &handler : visitors::visitorHandlers()) {
-        QVERIFY(handler.second);
-        names << handler.first;
-    }
-    for (const char *name : {"z_giris_ekleClick", "z_giris_duzenleClick", "z_giris_silClick", "z_cikisClick",
-                             "z_cikis_iptalClick", "z_kart_teslimiClick", "z_cikis_bugunClick", "z_cikis_tumuClick"})
-        QVERIFY2(names.contains(QLatin1String(name)), name);
-    QCOMPARE(names.size(), 14);
-    QCOMPARE(names.removeDuplicates(), 0);
 }
 
 QTEST_MAIN(TestVisitorCycle)

@@ -48,14 +48,6 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowDesign &design, QWidget
     panel->setFixedHeight(design.buttonPanelHeight);
     auto *buttons = new QHBoxLayout(panel);
     buttons->setContentsMargins(5, 6, 5, 6);
-    auto makeButton = [this](const QString &name, const QString &caption) {
-        auto *button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        // Enter and Esc are bound to no button.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        return button;
-    };
     cxButton3 = makeButton(QStringLiteral("cxButton3"), design.addCaption);
     cxButton4 = makeButton(QStringLiteral("cxButton4"), design.deleteCaption);
     cxButton1 = makeButton(QStringLiteral("cxButton1"), QStringLiteral("&Tamam"));
@@ -89,9 +81,7 @@ db::Transaction *DefinitionWindow::transaction() const
 
 QPushButton *DefinitionWindow::addExtraButton(const QString &objectName, const QString &caption)
 {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
+    QPushButton *button = makeButton(objectName, caption);
     m_extraButtons->addWidget(button);
     return button;
 }

@@ -54,14 +54,6 @@ EntryForm::EntryForm(const EntryFormDesign &design, int mode, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(5, 5, 5, 6);
     buttons->addStretch(1);
-    auto makeButton = [this](const QString &name, const QString &caption) {
-        auto *button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        // Enter is the grid's "next row", never a button.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        return button;
-    };
     cxButton1 = makeButton(QStringLiteral("cxButton1"), QStringLiteral("&Tamam"));
     cxButton2 = makeButton(QStringLiteral("cxButton2"), QStringLiteral("İ&ptal"));
     buttons->addWidget(cxButton1);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace widgets {
 
@@ -23,6 +24,15 @@ ModalForm::ModalForm(const QString &formName, const QString &caption, QWidget *p
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     setFont(tahoma);
+}
+
+QPushButton *ModalForm::makeButton(const QString &objectName, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
 }
 
 void ModalForm::guardedCall(const std::function<void()> &call)

@@ -5,6 +5,8 @@
 // buttons (closeWindow), which runs FormClose first.
 
 #include <QDialog>
+
+class QPushButton;
 #include <functional>
 
 namespace widgets {
@@ -19,6 +21,8 @@ public slots:
     virtual void FormClose() {}
 
 protected:
+    // A button of the window; Enter and Esc are bound to no button.
+    QPushButton *makeButton(const QString &objectName, const QString &caption);
     // Ends the window: FormClose, then it is freed (the only way it ends, not
     // Alt+F4 or the window manager, so posted work is never left undecided).
     void closeWindow();
