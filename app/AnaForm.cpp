@@ -3,6 +3,7 @@
 #include "app/Areas.h"
 #include "app/Hakkinda.h"
 #include "data/Formats.h"
+#include "data/dataset/Dataset.h"
 #include "data/modules/DataModul.h"
 #include "platform/Keyboard.h"
 #include "platform/Messages.h"
@@ -384,6 +385,11 @@ void TFRMANAFORM::SaveGridLayouts()
         widgets::DataGrid *grid = layout.grid ? layout.grid() : nullptr;
         if (!grid)
             continue;
+        // The list goes away right after (another area is shown, or the
+        // program ends): closed first, clearing its filter reads no rows
+        // (a cleared period would otherwise read every exit ever logged).
+        if (db::Dataset *rows = grid->dataset())
+            rows->close();
         // The layout files never hold a filter.
         grid->clearFilter();
         if (!shift)
