@@ -1,0 +1,623 @@
+// Two desks sharing one company database through a Firebird server, each a
+// program of its own running the windows' code: what one desk does must never
+// silently undo or overwrite the other's work, a command that did nothing
+// never says it did, errors reach the operator in Turkish words, and a desk
+// carries on after the server restarts.
+
+#include "tests/desks/DeskProcess.h"
+#include "tests/support/FbServer.h"
+#include "tests/support/TestDb.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using desks::DeskProcess;
+using desks::Reply;
+using testsupport::FbServer;
+using testsupport::TestDb;
+
+namespace {
+
+const QDateTime kNoon(QDate(2024, 5, 15), QTime(12, 0));
+const QString kChanged = QStringLiteral("Bu kayıt başka bir bilgisayarda değiştirilmiş ya da silinmiş.");
+const QString kLocked = QStringLiteral("Bu kayıt şu anda başka bir bilgisayarda değiştiriliyor. Biraz sonra tekrar deneyin.");
+const QString kCardElsewhere = QStringLiteral("Bu ziyaretçi kartı başka bir ziyaretçide.");
+const QString kCardTaken = QStringLiteral("Ziyaretçi Kartı Teslim Alındı.");
+
+QString iso(const QDateTime &t)
+{
+    return t.toString(Qt::ISODate);
+}
+
+// Words of the engine's own messages that an operator must not be left with.
+bool isEngineText(const QString &headline)
+{
+    static const QRegularExpression english(
+        QStringLiteral("\\b(error|deadlock|conflict|concurrent|exception|transaction|database|statement|"
+                       "connection|lock|I/O|arithmetic|truncation|SQLSTATE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return english.match(headline).hasMatch();
+}
+
+// Every box of the reply speaks Turkish in its headline.
+void verifyTurkish(const Reply &reply)
+{
+    for (const desks::Message &m : reply.messages)
+        QVERIFY2(!isEngineText(m.headline()), qPrintable(m.text));
+}
+
+QString describe(const Reply &r)
+{
+    return QStringLiteral("messages [%1] top %2 lines [%3]")
+        .arg(r.headlines().join(QStringLiteral(" | ")), r.top, r.lines.join(QStringLiteral(" | ")));
+}
+
+}  // namespace
+
+class TestDesks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void outOfDateListDoesNotUndoAnotherDesksWork_data();
+    void outOfDateListDoesNotUndoAnotherDesksWork();
+    void secondExitOfAStayIsRefused();
+    void commandOnARowDeletedElsewhere_data();
+    void commandOnARowDeletedElsewhere();
+    void failedCommandLeavesNothingPending_data();
+    void failedCommandLeavesNothingPending();
+    void exitCancellationWithTheCardElsewhere();
+    void deskCarriesOnAfterTheServerRestarts_data();
+    void deskCarriesOnAfterTheServerRestarts();
+    void failedRefreshKeepsTheRowsRead();
+    void errorsAreTurkish_data();
+    void errorsAreTurkish();
+
+private:
+    // A visit inside with a card, or one that left (card kept or handed back).
+    void inside(int id, const QString &name, const QVariant &card);
+    void left(int id, const QString &name, const QVariant &card, int cardReturn);
+    QVariant column(int id, const QString &field);
+    int count(const QString &sql);
+    // A desk started and logged in, its clock at `clock`.
+    std::unique_ptr<DeskProcess> desk(const QString &name, const QDateTime &clock = kNoon,
+                                      const QString &installation = QString());
+    Reply send(DeskProcess &desk, const QStringList &command);
+
+    std::unique_ptr<FbServer> m_server;
+    FbServer::Installation m_site;
+    QTemporaryDir m_work;
+    std::unique_ptr<DeskProcess> a;
+    std::unique_ptr<DeskProcess> b;
+};
+
+void TestDesks::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    m_server = std::make_unique<FbServer>();
+    m_server->start();
+    m_site = m_server->install(m_work.filePath(QStringLiteral("kurulum")));
+}
+
+void TestDesks::init()
+{
+    const QString company = m_site.companyDatabase;
+    for (const char *sql : {"DELETE FROM ZIYARETCI", "DELETE FROM ZIYARETCI_KARTI", "DELETE FROM ZIYARETCI_ARSIV"})
+        TestDb::exec(company, QString::fromLatin1(sql));
+    for (int card = 1; card <= 3; ++card)
+        TestDb::exec(company,
+                     QStringLiteral("INSERT INTO ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) "
+                                    "VALUES (:ID, :NO, 0, 1)"),
+                     {{QStringLiteral("ID"), card}, {QStringLiteral("NO"), QStringLiteral("K%1").arg(card)}});
+    TestDb::exec(company, QStringLiteral("INSERT INTO ZIYARETCI_ARSIV (ID, ADI_SOYADI, FIRMA_ADI) "
+                                         "VALUES (1, 'Arşivdeki Ziyaretçi', 'Eski Firma')"));
+}
+
+void TestDesks::cleanup()
+{
+    a.reset();
+    b.reset();
+    if (!m_server->isRunning())
+        m_server->start();
+}
+
+void TestDesks::inside(int id, const QString &name, const QVariant &card)
+{
+    TestDb::exec(m_site.companyDatabase,
+                 QStringLiteral("INSERT INTO ZIYARETCI (ID, ADI_SOYADI, GIRIS, GIRIS_CIKIS, ZIYARETCI_KART_ID) "
+                                "VALUES (:ID, :AD, :GIRIS, 1, :KART)"),
+                 {{QStringLiteral("ID"), id},
+                  {QStringLiteral("AD"), name},
+                  {QStringLiteral("GIRIS"), kNoon.addSecs(-3600)},
+                  {QStringLiteral("KART"), card}});
+}
+
+void TestDesks::left(int id, const QString &name, const QVariant &card, int cardReturn)
+{
+    TestDb::exec(m_site.companyDatabase,
+                 QStringLiteral("INSERT INTO ZIYARETCI (ID, ADI_SOYADI, GIRIS, CIKIS, GIRIS_CIKIS, ZIYARETCI_KART_ID, "
+                                "ZIYARETCI_KARTI_TESLIMI) VALUES (:ID, :AD, :GIRIS, :CIKIS, 2, :KART, :TESLIM)"),
+                 {{QStringLiteral("ID"), id},
+                  {QStringLiteral("AD"), name},
+                  {QStringLiteral("GIRIS"), kNoon.addSecs(-7200)},
+                  {QStringLiteral("CIKIS"), kNoon.addSecs(-3600)},
+                  {QStringLiteral("KART"), card},
+                  {QStringLiteral("TESLIM"), cardReturn}});
+}
+
+QVariant TestDesks::column(int id, const QString &field)
+{
+    return TestDb::scalar(m_site.companyDatabase, QStringLiteral("SELECT %1 FROM ZIYARETCI WHERE ID = :ID").arg(field),
+                          {{QStringLiteral("ID"), id}});
+}
+
+int TestDesks::count(const QString &sql)
+{
+    return TestDb::scalar(m_site.companyDatabase, sql).toInt();
+}
+
+std::unique_ptr<DeskProcess> TestDesks::desk(const QString &name, const QDateTime &clock, const QString &installation)
+{
+    auto d = std::make_unique<DeskProcess>(name, installation.isEmpty() ? m_site.target : installation,
+                                           m_work.path());
+    d->start();
+    send(*d, {QStringLiteral("clock"), iso(clock)});
+    return d;
+}
+
+Reply TestDesks::send(DeskProcess &desk, const QStringList &command)
+{
+    const Reply r = desk.send(command);
+    if (!r.complete)
+        qWarning("desk %s did not answer %s", qPrintable(desk.name()), qPrintable(command.join(QLatin1Char(' '))));
+    return r;
+}
+
+namespace {
+
+QStringList login(const FbServer::Installation &site)
+{
+    return {QStringLiteral("login"), site.companyCode, site.userName, site.password};
+}
+
+QStringList cmd(const QString &verb, const QString &arg = QString(), const QString &arg2 = QString())
+{
+    QStringList c{verb};
+    if (!arg.isNull())
+        c << arg;
+    if (!arg2.isNull())
+        c << arg2;
+    return c;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// A desk whose list still shows what another desk has since changed acts on
+// its old row: only what its own action changes may be written, so the other
+// desk's exit (or exit cancellation) stands.
+
+void TestDesks::outOfDateListDoesNotUndoAnotherDesksWork_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("photograph after another desk's exit") << QStringLiteral("photo");
+    QTest::newRow("entry corrected after another desk's exit") << QStringLiteral("correct");
+    QTest::newRow("card taken back after another desk's exit cancellation") << QStringLiteral("cardReturn");
+}
+
+void TestDesks::outOfDateListDoesNotUndoAnotherDesksWork()
+{
+    QFETCH(QString, action);
+    const bool cardReturn = action == QLatin1String("cardReturn");
+    if (cardReturn)
+        left(10, QStringLiteral("Ayşe Yılmaz"), 1, 1);
+    else
+        inside(10, QStringLiteral("Ayşe Yılmaz"), 1);
+    a = desk(QStringLiteral("A"));
+    b = desk(QStringLiteral("B"), kNoon.addSecs(600));
+    QVERIFY(send(*a, login(m_site)).complete);
+    QVERIFY(send(*b, login(m_site)).complete);
+
+    // B changes the visit; A's list still shows it as it was.
+    if (cardReturn) {
+        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
+        send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_iptalClick")));
+        QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 1);
+    } else {
+        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+        QCOMPARE(send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick"))).top,
+                 QStringLiteral("Frm_Ziyaretci_Giris"));
+        QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+        QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
+    }
+    const QVariant bState = column(10, QStringLiteral("GIRIS_CIKIS"));
+    const QVariant bExit = column(10, QStringLiteral("CIKIS"));
+    const QVariant bCardReturn = column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI"));
+
+    Reply r = send(*a, cmd(QStringLiteral("focus"), cardReturn ? QStringLiteral("cikis") : QStringLiteral("giris"),
+                           QStringLiteral("10")));
+    QVERIFY2(r.errors().isEmpty(), qPrintable(describe(r)));  // the old row is still listed
+    if (action == QLatin1String("photo")) {
+        r = send(*a, cmd(QStringLiteral("photo")));
+    } else if (action == QLatin1String("correct")) {
+        r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_giris_duzenleClick")));
+        if (r.top == QLatin1String("Frm_Ziyaretci_Giris")) {
+            send(*a, cmd(QStringLiteral("set"), QStringLiteral("FIRMA_ADI"), QStringLiteral("Düzeltilmiş Firma")));
+            r = send(*a, cmd(QStringLiteral("tamam")));
+            if (r.top != QLatin1String("none"))
+                send(*a, cmd(QStringLiteral("iptal")));
+        }
+    } else {
+        r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_kart_teslimiClick")));
+    }
+    verifyTurkish(r);
+
+    // B's work stands: the visit did not come back inside (or go out again),
+    // its exit time is B's, and its card is where B left it.
+    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")), bState);
+    QCOMPARE(column(10, QStringLiteral("CIKIS")), bExit);
+    if (!cardReturn) {
+        QCOMPARE(column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")), bCardReturn);
+        QCOMPARE(count(QStringLiteral("SELECT KART_DURUM FROM ZIYARETCI_KARTI WHERE ID = 1")), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void TestDesks::secondExitOfAStayIsRefused()
+{
+    inside(10, QStringLiteral("Ayşe Yılmaz"), 1);
+    a = desk(QStringLiteral("A"));
+    b = desk(QStringLiteral("B"), kNoon.addSecs(300));
+    send(*a, login(m_site));
+    send(*b, login(m_site));
+
+    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+    QCOMPARE(send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick"))).top,
+             QStringLiteral("Frm_Ziyaretci_Giris"));
+
+    // B's exit form does not open on the row A holds.
+    send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+    Reply r = send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+    QVERIFY2(r.headlines() == QStringList{kLocked}, qPrintable(describe(r)));
+    QCOMPARE(r.messages.first().caption.isEmpty(), false);
+    QCOMPARE(r.top, QStringLiteral("none"));
+
+    send(*a, cmd(QStringLiteral("set"), QStringLiteral("ACIKLAMA"), QStringLiteral("A masasının notu")));
+    QCOMPARE(send(*a, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+
+    // Tried again on B's old list, after A saved: refused, nothing written.
+    r = send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+    if (r.errors().isEmpty()) {
+        r = send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+        QVERIFY2(r.headlines() == QStringList{kChanged}, qPrintable(describe(r)));
+        QCOMPARE(r.top, QStringLiteral("none"));
+    }
+    QCOMPARE(column(10, QStringLiteral("CIKIS")).toDateTime(), kNoon);
+    QCOMPARE(column(10, QStringLiteral("ACIKLAMA")).toString(), QStringLiteral("A masasının notu"));
+    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestDesks::commandOnARowDeletedElsewhere_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<bool>("visitLeft");
+    QTest::newRow("exit") << QStringLiteral("z_cikisClick") << false;
+    QTest::newRow("card return") << QStringLiteral("z_kart_teslimiClick") << true;
+    QTest::newRow("exit cancellation") << QStringLiteral("z_cikis_iptalClick") << true;
+}
+
+void TestDesks::commandOnARowDeletedElsewhere()
+{
+    QFETCH(QString, handler);
+    QFETCH(bool, visitLeft);
+    if (visitLeft)
+        left(10, QStringLiteral("Ayşe Yılmaz"), 1, 1);
+    else
+        inside(10, QStringLiteral("Ayşe Yılmaz"), 1);
+    a = desk(QStringLiteral("A"));
+    b = desk(QStringLiteral("B"));
+    send(*a, login(m_site));
+    send(*b, login(m_site));
+
+    // B deletes the visit (only a visit inside can be deleted: one that
+    // left is brought back inside first).
+    if (visitLeft) {
+        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
+        send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_iptalClick")));
+    }
+    send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+    send(*b, cmd(QStringLiteral("answer"), QStringLiteral("yes")));
+    send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_giris_silClick")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZIYARETCI")), 0);
+
+    Reply r = send(*a, cmd(QStringLiteral("focus"), visitLeft ? QStringLiteral("cikis") : QStringLiteral("giris"),
+                           QStringLiteral("10")));
+    QVERIFY2(r.errors().isEmpty(), qPrintable(describe(r)));
+    r = send(*a, cmd(QStringLiteral("run"), handler));
+    QVERIFY2(r.headlines() == QStringList{kChanged}, qPrintable(describe(r)));
+    QCOMPARE(r.top, QStringLiteral("none"));
+    QVERIFY(!r.headlines().contains(kCardTaken));
+    // Nothing written, nothing brought back; A's lists no longer show it.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZIYARETCI")), 0);
+    r = send(*a, cmd(QStringLiteral("state")));
+    QVERIFY2(!r.value(QStringLiteral("giris")).split(QLatin1Char(',')).contains(QStringLiteral("10")) &&
+                 !r.value(QStringLiteral("cikis")).split(QLatin1Char(',')).contains(QStringLiteral("10")),
+             qPrintable(describe(r)));
+}
+
+// ---------------------------------------------------------------------------
+// A command that failed leaves nothing behind: no edit waits in the list to
+// be written by the next row click and made permanent by the next commit.
+
+void TestDesks::failedCommandLeavesNothingPending_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("card return on a row another desk holds") << QStringLiteral("locked");
+    QTest::newRow("exit cancellation with the card elsewhere") << QStringLiteral("card");
+}
+
+void TestDesks::failedCommandLeavesNothingPending()
+{
+    QFETCH(QString, failure);
+    const bool locked = failure == QLatin1String("locked");
+    // 10 is the visit the command fails on; 12 another visit that left.
+    left(10, QStringLiteral("Ayşe Yılmaz"), 1, locked ? 1 : 2);
+    left(12, QStringLiteral("Can Demir"), 3, 1);
+    if (!locked)
+        inside(11, QStringLiteral("Zeynep Kaya"), 1);  // card K1 went to another visitor
+    a = desk(QStringLiteral("A"));
+    b = desk(QStringLiteral("B"), kNoon.addSecs(900));
+    send(*a, login(m_site));
+    send(*b, login(m_site));
+
+    if (locked) {
+        // B brings the visit back and opens its exit: B holds the row.
+        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
+        send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_iptalClick")));
+        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+        QCOMPARE(send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick"))).top,
+                 QStringLiteral("Frm_Ziyaretci_Giris"));
+    }
+    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
+    Reply r = send(*a, cmd(QStringLiteral("run"), locked ? QStringLiteral("z_kart_teslimiClick")
+                                                         : QStringLiteral("z_cikis_iptalClick")));
+    QCOMPARE(r.messages.size(), 1);
+    QCOMPARE(r.messages.first().icon, QStringLiteral("error"));
+    verifyTurkish(r);
+    r = send(*a, cmd(QStringLiteral("state")));
+    QCOMPARE(r.value(QStringLiteral("dsstate\tcikis")), QStringLiteral("Browse"));
+
+    // The other desk finishes its work; A clicks another row and commits
+    // something else.
+    if (locked) {
+        send(*b, cmd(QStringLiteral("set"), QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), QStringLiteral("1")));
+        QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+    } else {
+        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("11")));
+        send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+        QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+    }
+    const QVariant exitTime = column(10, QStringLiteral("CIKIS"));
+    const QVariant cardReturn = column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI"));
+    r = send(*a, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("12")));
+    QVERIFY2(r.errors().isEmpty() && r.messages.isEmpty(), qPrintable(describe(r)));
+    r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_kart_teslimiClick")));
+    QCOMPARE(r.headlines(), QStringList{kCardTaken});
+
+    // What A saw fail never happened.
+    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
+    QCOMPARE(column(10, QStringLiteral("CIKIS")), exitTime);
+    QCOMPARE(column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")), cardReturn);
+    if (locked)
+        QCOMPARE(exitTime.toDateTime(), kNoon.addSecs(900));  // B's exit time
+    QCOMPARE(column(12, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")).toInt(), 2);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestDesks::exitCancellationWithTheCardElsewhere()
+{
+    left(10, QStringLiteral("Ayşe Yılmaz"), 1, 2);  // left with card K1 handed back
+    a = desk(QStringLiteral("A"));
+    b = desk(QStringLiteral("B"));
+    send(*a, login(m_site));
+    send(*b, login(m_site));
+
+    // B gives K1 to a new visitor through the entry form.
+    QCOMPARE(send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_giris_ekleClick"))).top,
+             QStringLiteral("Frm_Ziyaretci_Giris"));
+    send(*b, cmd(QStringLiteral("set"), QStringLiteral("ZIYARETCI_KART_ID"), QStringLiteral("1")));
+    send(*b, cmd(QStringLiteral("set"), QStringLiteral("ADI_SOYADI"), QStringLiteral("Zeynep Kaya")));
+    QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+
+    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
+    const Reply r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_iptalClick")));
+    QVERIFY2(r.headlines() == QStringList{kCardElsewhere}, qPrintable(describe(r)));
+
+    // One visitor inside with K1, the cancelled visit still gone.
+    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
+    QCOMPARE(column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")).toInt(), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZIYARETCI WHERE ZIYARETCI_KART_ID = 1 AND GIRIS_CIKIS = 1")), 1);
+}
+
+// ---------------------------------------------------------------------------
+// The server goes away under both desks: the lost connection is reported
+// once, an open form can still be left, and the next action works again.
+
+void TestDesks::deskCarriesOnAfterTheServerRestarts_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("server stopped and started") << false;
+    QTest::newRow("server killed and started") << true;
+}
+
+void TestDesks::deskCarriesOnAfterTheServerRestarts()
+{
+    QFETCH(bool, killed);
+    inside(10, QStringLiteral("Ayşe Yılmaz"), 1);
+    inside(11, QStringLiteral("Can Demir"), 2);
+    a = desk(QStringLiteral("A"));
+    b = desk(QStringLiteral("B"), kNoon.addSecs(600));
+    send(*a, login(m_site));
+    send(*b, login(m_site));
+
+    // A's exit form is open, its exit posted, when the server goes.
+    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+    QCOMPARE(send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick"))).top,
+             QStringLiteral("Frm_Ziyaretci_Giris"));
+    if (killed)
+        m_server->kill();
+    else
+        m_server->stop();
+    m_server->start();
+
+    Reply r = send(*a, cmd(QStringLiteral("tamam")));
+    QCOMPARE(r.messages.size(), 1);
+    verifyTurkish(r);
+    r = send(*a, cmd(QStringLiteral("iptal")));
+    QCOMPARE(r.top, QStringLiteral("none"));  // "İ&ptal" always closes the form
+    int boxes = int(r.messages.size());
+
+    // The next actions reconnect; nothing of the lost exit was kept.
+    r = send(*a, cmd(QStringLiteral("show")));
+    boxes += int(r.messages.size());
+    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 1);
+    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+    r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+    boxes += int(r.messages.size());
+    QCOMPARE(r.top, QStringLiteral("Frm_Ziyaretci_Giris"));
+    r = send(*a, cmd(QStringLiteral("tamam")));
+    QVERIFY2(r.messages.isEmpty() && r.top == QLatin1String("none"), qPrintable(describe(r)));
+    QCOMPARE(boxes, 0);  // reported once, by the first action
+    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
+
+    // B, idle meanwhile: its first action reports the loss (once), then it works.
+    r = send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("11")));
+    r = send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+    QVERIFY2(r.messages.size() <= 1, qPrintable(describe(r)));
+    verifyTurkish(r);
+    if (r.top != QLatin1String("Frm_Ziyaretci_Giris")) {
+        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("11")));
+        r = send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+        QVERIFY2(r.messages.isEmpty(), qPrintable(describe(r)));
+    }
+    QCOMPARE(r.top, QStringLiteral("Frm_Ziyaretci_Giris"));
+    QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+    QCOMPARE(column(11, QStringLiteral("CIKIS")).toDateTime(), kNoon.addSecs(600));
+    r = send(*b, cmd(QStringLiteral("state")));
+    QCOMPARE(r.value(QStringLiteral("giris")), QString());  // both visits left, as B's lists show
+}
+
+void TestDesks::failedRefreshKeepsTheRowsRead()
+{
+    inside(10, QStringLiteral("Ayşe Yılmaz"), 1);
+    left(11, QStringLiteral("Can Demir"), 2, 2);
+    a = desk(QStringLiteral("A"));
+    send(*a, login(m_site));
+    const Reply before = send(*a, cmd(QStringLiteral("state")));
+    QCOMPARE(before.value(QStringLiteral("giris")), QStringLiteral("10"));
+    QCOMPARE(before.value(QStringLiteral("cikis")), QStringLiteral("11"));
+
+    // This week's exits are read from the database: the read fails.
+    m_server->stop();
+    Reply r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_bu_haftaClick")));
+    QCOMPARE(r.messages.size(), 1);
+    verifyTurkish(r);
+    r = send(*a, cmd(QStringLiteral("state")));
+    // The rows last read stay: an empty list would read as "nobody inside".
+    QCOMPARE(r.value(QStringLiteral("giris")), QStringLiteral("10"));
+    QCOMPARE(r.value(QStringLiteral("cikis")), QStringLiteral("11"));
+
+    m_server->start();
+    r = send(*a, cmd(QStringLiteral("show")));
+    r = send(*a, cmd(QStringLiteral("show")));
+    QVERIFY2(r.messages.isEmpty(), qPrintable(describe(r)));
+    QCOMPARE(send(*a, cmd(QStringLiteral("state"))).value(QStringLiteral("giris")), QStringLiteral("10"));
+}
+
+// ---------------------------------------------------------------------------
+// What the operator reads for the errors a shared database gives: Turkish
+// words to act on, the engine's own text at most as a detail line.
+
+void TestDesks::errorsAreTurkish_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QStringList>("words");  // the headline holds each of them
+    QTest::newRow("exception of our own schema")
+        << QStringLiteral("schema") << QStringList{kCardElsewhere};
+    QTest::newRow("text too long") << QStringLiteral("long") << QStringList{QStringLiteral("Adı Soyadı"), QStringLiteral("100")};
+    QTest::newRow("embedded database held by another program")
+        << QStringLiteral("embedded") << QStringList{QStringLiteral("Firebird")};
+    QTest::newRow("settings file missing") << QStringLiteral("noSettings") << QStringList{QStringLiteral("Db_Ayar.ini")};
+    QTest::newRow("catalogue file missing") << QStringLiteral("noCatalogue") << QStringList{QStringLiteral("FIRMA.FDB")};
+}
+
+void TestDesks::errorsAreTurkish()
+{
+    QFETCH(QString, situation);
+    QFETCH(QStringList, words);
+    Reply r;
+    if (situation == QLatin1String("schema")) {
+        // Correcting an entry offers every card: one held by another visitor
+        // is refused by the database's own rule.
+        inside(10, QStringLiteral("Ayşe Yılmaz"), 1);
+        inside(11, QStringLiteral("Can Demir"), 2);
+        a = desk(QStringLiteral("A"));
+        send(*a, login(m_site));
+        send(*a, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("11")));
+        send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_giris_duzenleClick")));
+        send(*a, cmd(QStringLiteral("set"), QStringLiteral("ZIYARETCI_KART_ID"), QStringLiteral("1")));
+        r = send(*a, cmd(QStringLiteral("tamam")));
+    } else if (situation == QLatin1String("long")) {
+        a = desk(QStringLiteral("A"));
+        send(*a, login(m_site));
+        send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_giris_ekleClick")));
+        send(*a, cmd(QStringLiteral("set"), QStringLiteral("ADI_SOYADI"), QString(101, QLatin1Char('x'))));
+        r = send(*a, cmd(QStringLiteral("tamam")));
+    } else if (situation == QLatin1String("embedded")) {
+        // Two desks on one database file with no server: the second cannot open it.
+        QTemporaryDir local;
+        QProcess tool;
+        tool.start(FbServer::installationTool(), {QStringLiteral("--target"), local.path(), QStringLiteral("--firma"),
+                                                  m_site.companyCode, QStringLiteral("--kullanici"), m_site.userName});
+        tool.write(m_site.password.toUtf8() + '\n');
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished(300000) && tool.exitCode() == 0);
+        a = desk(QStringLiteral("A"), kNoon, local.path());
+        b = desk(QStringLiteral("B"), kNoon, local.path());
+        QVERIFY(send(*a, login(m_site)).messages.isEmpty());
+        r = send(*b, login(m_site));
+    } else {
+        a = std::make_unique<DeskProcess>(QStringLiteral("A"), m_site.target, m_work.path());
+        const QString settings = a->folder() + QStringLiteral("/Ayarlar/Db_Ayar.ini");
+        QFile::remove(settings);
+        QTemporaryDir empty;
+        if (situation == QLatin1String("noCatalogue")) {
+            // The settings name a database folder that holds no catalogue.
+            QFile ini(settings);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(QByteArray("[DB_YOL]\r\nVeri Taban\xfd Yol=") + empty.path().toLocal8Bit() + "\r\n");
+        }
+        a->start();
+        send(*a, {QStringLiteral("clock"), iso(kNoon)});
+        r = send(*a, login(m_site));
+    }
+    QVERIFY2(!r.messages.isEmpty(), qPrintable(describe(r)));
+    const desks::Message &m = r.messages.first();
+    for (const QString &word : words)
+        QVERIFY2(m.headline().contains(word), qPrintable(m.text));
+    QVERIFY2(!isEngineText(m.headline()), qPrintable(m.text));
+}
+
+QTEST_GUILESS_MAIN(TestDesks)
+#include "tst_desks.moc"
