@@ -53,7 +53,7 @@ public:
     {
         m_in->release();
         m_out->release();
-        m_statement->free(&m_status.wrapper);
+        m_statement->release();
     }
 
     void setNull(unsigned i) { nullFlag(i) = -1; }

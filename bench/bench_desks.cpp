@@ -26,10 +26,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -136,9 +135,10 @@ QByteArray photograph()
 {
     QImage image(251, 183, QImage::Format_RGB32);
     image.fill(QColor(0xd4, 0xd0, 0xc8));
-    QPainter p(&image);
-    p.fillRect(QRect(10, 40, 231, 100), QColor(0x30, 0x30, 0x30));
-    p.end();
+    for (int y = 40; y < 140; ++y) {
+        for (int x = 10; x < 241; ++x)
+            image.setPixel(x, y, qRgb(0x30, 0x30, 0x30));
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -418,7 +418,7 @@ void printComparison(const Figures &program, const Figures &floor)
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench_desks"));
     QCommandLineParser parser;
     const QCommandLineOption desksOpt(QStringLiteral("desks"), QStringLiteral("Desks."), QStringLiteral("N"),

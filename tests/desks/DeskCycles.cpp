@@ -148,12 +148,16 @@ void DeskDriver::cycle(std::shared_ptr<CycleRun> run)
     actions << cycleActions(run);
     runActions(run, actions, [this, run] {
         auto ms = [&run](const char *name) {
-            const auto it = run->latency.constFind(QLatin1String(name));
+            const auto it = run->latency.constFind(QString::fromUtf8(name));
             return it == run->latency.cend() ? QStringLiteral("-") : QString::number(*it, 'f', 2);
         };
         m_out << "cycle\t" << run->next << '\t' << ms("giriş") << '\t' << ms("çıkış") << '\t' << ms("ikinci çıkış")
               << '\t' << QString::number(run->cycle.nsecsElapsed() / 1e6, 'f', 2) << '\t' << run->retries << '\t'
               << run->visit << '\n';
+        if (qEnvironmentVariableIsSet("ZT_DESK_TIMES")) {
+            for (auto it = run->latency.cbegin(); it != run->latency.cend(); ++it)
+                m_out << "time\t" << it.key() << '\t' << it.value() << '\n';
+        }
         m_out.flush();
         // What the prompter recorded is reported; keep it from growing all day.
         m_prompter.clear();

@@ -117,8 +117,12 @@ void DeskDriver::readInput()
     char buffer[4096];
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) {
-        // The caller went away: end without committing anything half done.
-        ::_exit(0);
+        // The caller is done: the desk ends once the commands it sent have
+        // run, without committing anything left half done.
+        static_cast<QSocketNotifier *>(sender())->setEnabled(false);
+        m_endOfInput = true;
+        runNext();
+        return;
     }
     m_input.append(buffer, n);
     qsizetype end;
@@ -131,6 +135,10 @@ void DeskDriver::readInput()
 
 void DeskDriver::runNext()
 {
+    if (!m_busy && m_pending.isEmpty() && m_endOfInput) {
+        m_out.flush();
+        ::_exit(0);
+    }
     if (m_busy || m_pending.isEmpty())
         return;
     m_busy = true;

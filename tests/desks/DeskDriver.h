@@ -97,6 +97,7 @@ private:
     Lines m_extra;  // lines of the reply being gathered
     QByteArray m_input;
     bool m_busy = false;
+    bool m_endOfInput = false;
     QTextStream m_out;
 };
 
