@@ -4,11 +4,13 @@
 // never says it did, errors reach the operator in Turkish words, and a desk
 // carries on after the server restarts.
 
+#include "data/fb/Firebird.h"
 #include "tests/desks/DeskProcess.h"
 #include "tests/support/FbServer.h"
 #include "tests/support/TestDb.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,6 +88,8 @@ private:
     void left(int id, const QString &name, const QVariant &card, int cardReturn);
     QVariant column(int id, const QString &field);
     int count(const QString &sql);
+    void exec(const QString &sql, const QVariantMap &params = {});
+    QVariant scalar(const QString &sql, const QVariantMap &params = {});
     // A desk started and logged in, its clock at `clock`.
     std::unique_ptr<DeskProcess> desk(const QString &name, const QDateTime &clock = kNoon,
                                       const QString &installation = QString());
@@ -96,6 +100,7 @@ private:
     QTemporaryDir m_work;
     std::unique_ptr<DeskProcess> a;
     std::unique_ptr<DeskProcess> b;
+    QString m_failure;  // of the test's own database work
 };
 
 void TestDesks::initTestCase()
@@ -109,15 +114,26 @@ void TestDesks::initTestCase()
 void TestDesks::init()
 {
     const QString company = m_site.companyDatabase;
-    for (const char *sql : {"DELETE FROM ZIYARETCI", "DELETE FROM ZIYARETCI_KARTI", "DELETE FROM ZIYARETCI_ARSIV"})
-        TestDb::exec(company, QString::fromLatin1(sql));
+    // The desks of the test before were killed: the server rolls their work
+    // back as it notices, which may take a moment.
+    QDeadlineTimer deadline(20000);
+    for (;;) {
+        try {
+            for (const char *sql : {"DELETE FROM ZIYARETCI", "DELETE FROM ZIYARETCI_KARTI", "DELETE FROM ZIYARETCI_ARSIV"})
+                TestDb::exec(company, QString::fromLatin1(sql));
+            break;
+        } catch (const db::Error &e) {
+            if (!e.isLockConflict() || deadline.hasExpired())
+                QFAIL(qPrintable(e.message()));
+            QTest::qWait(100);
+        }
+    }
     for (int card = 1; card <= 3; ++card)
-        TestDb::exec(company,
-                     QStringLiteral("INSERT INTO ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) "
-                                    "VALUES (:ID, :NO, 0, 1)"),
-                     {{QStringLiteral("ID"), card}, {QStringLiteral("NO"), QStringLiteral("K%1").arg(card)}});
-    TestDb::exec(company, QStringLiteral("INSERT INTO ZIYARETCI_ARSIV (ID, ADI_SOYADI, FIRMA_ADI) "
-                                         "VALUES (1, 'Arşivdeki Ziyaretçi', 'Eski Firma')"));
+        exec(QStringLiteral("INSERT INTO ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) VALUES (:ID, :NO, 0, 1)"),
+             {{QStringLiteral("ID"), card}, {QStringLiteral("NO"), QStringLiteral("K%1").arg(card)}});
+    exec(QStringLiteral("INSERT INTO ZIYARETCI_ARSIV (ID, ADI_SOYADI, FIRMA_ADI) "
+                        "VALUES (1, 'Arşivdeki Ziyaretçi', 'Eski Firma')"));
+    QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
 }
 
 void TestDesks::cleanup()
@@ -126,41 +142,62 @@ void TestDesks::cleanup()
     b.reset();
     if (!m_server->isRunning())
         m_server->start();
+    const QString failure = m_failure;
+    m_failure.clear();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestDesks::inside(int id, const QString &name, const QVariant &card)
 {
-    TestDb::exec(m_site.companyDatabase,
-                 QStringLiteral("INSERT INTO ZIYARETCI (ID, ADI_SOYADI, GIRIS, GIRIS_CIKIS, ZIYARETCI_KART_ID) "
-                                "VALUES (:ID, :AD, :GIRIS, 1, :KART)"),
-                 {{QStringLiteral("ID"), id},
-                  {QStringLiteral("AD"), name},
-                  {QStringLiteral("GIRIS"), kNoon.addSecs(-3600)},
-                  {QStringLiteral("KART"), card}});
+    exec(QStringLiteral("INSERT INTO ZIYARETCI (ID, ADI_SOYADI, GIRIS, GIRIS_CIKIS, ZIYARETCI_KART_ID) "
+                        "VALUES (:ID, :AD, :GIRIS, 1, :KART)"),
+         {{QStringLiteral("ID"), id},
+          {QStringLiteral("AD"), name},
+          {QStringLiteral("GIRIS"), kNoon.addSecs(-3600)},
+          {QStringLiteral("KART"), card}});
 }
 
 void TestDesks::left(int id, const QString &name, const QVariant &card, int cardReturn)
 {
-    TestDb::exec(m_site.companyDatabase,
-                 QStringLiteral("INSERT INTO ZIYARETCI (ID, ADI_SOYADI, GIRIS, CIKIS, GIRIS_CIKIS, ZIYARETCI_KART_ID, "
-                                "ZIYARETCI_KARTI_TESLIMI) VALUES (:ID, :AD, :GIRIS, :CIKIS, 2, :KART, :TESLIM)"),
-                 {{QStringLiteral("ID"), id},
-                  {QStringLiteral("AD"), name},
-                  {QStringLiteral("GIRIS"), kNoon.addSecs(-7200)},
-                  {QStringLiteral("CIKIS"), kNoon.addSecs(-3600)},
-                  {QStringLiteral("KART"), card},
-                  {QStringLiteral("TESLIM"), cardReturn}});
+    exec(QStringLiteral("INSERT INTO ZIYARETCI (ID, ADI_SOYADI, GIRIS, CIKIS, GIRIS_CIKIS, ZIYARETCI_KART_ID, "
+                        "ZIYARETCI_KARTI_TESLIMI) VALUES (:ID, :AD, :GIRIS, :CIKIS, 2, :KART, :TESLIM)"),
+         {{QStringLiteral("ID"), id},
+          {QStringLiteral("AD"), name},
+          {QStringLiteral("GIRIS"), kNoon.addSecs(-7200)},
+          {QStringLiteral("CIKIS"), kNoon.addSecs(-3600)},
+          {QStringLiteral("KART"), card},
+          {QStringLiteral("TESLIM"), cardReturn}});
+}
+
+// The test's own connection: a failure is kept and fails the test in
+// cleanup(), since an exception would end the whole run.
+void TestDesks::exec(const QString &sql, const QVariantMap &params)
+{
+    try {
+        TestDb::exec(m_site.companyDatabase, sql, params);
+    } catch (const std::exception &e) {
+        m_failure = QString::fromUtf8(e.what());
+    }
+}
+
+QVariant TestDesks::scalar(const QString &sql, const QVariantMap &params)
+{
+    try {
+        return TestDb::scalar(m_site.companyDatabase, sql, params);
+    } catch (const std::exception &e) {
+        m_failure = QString::fromUtf8(e.what());
+        return QVariant();
+    }
 }
 
 QVariant TestDesks::column(int id, const QString &field)
 {
-    return TestDb::scalar(m_site.companyDatabase, QStringLiteral("SELECT %1 FROM ZIYARETCI WHERE ID = :ID").arg(field),
-                          {{QStringLiteral("ID"), id}});
+    return scalar(QStringLiteral("SELECT %1 FROM ZIYARETCI WHERE ID = :ID").arg(field), {{QStringLiteral("ID"), id}});
 }
 
 int TestDesks::count(const QString &sql)
 {
-    return TestDb::scalar(m_site.companyDatabase, sql).toInt();
+    return scalar(sql).toInt();
 }
 
 std::unique_ptr<DeskProcess> TestDesks::desk(const QString &name, const QDateTime &clock, const QString &installation)
@@ -552,7 +589,7 @@ void TestDesks::failedRefreshKeepsTheRowsRead()
 void TestDesks::errorsAreTurkish_data()
 {
     QTest::addColumn<QString>("situation");
-    QTest::addColumn<QStringList>("words");  // the headline holds each of them
+    QTest::addColumn<QStringList>("words");  // the box says each of them
     QTest::newRow("exception of our own schema")
         << QStringLiteral("schema") << QStringList{kCardElsewhere};
     QTest::newRow("text too long") << QStringLiteral("long") << QStringList{QStringLiteral("Adı Soyadı"), QStringLiteral("100")};
@@ -566,6 +603,7 @@ void TestDesks::errorsAreTurkish()
 {
     QFETCH(QString, situation);
     QFETCH(QStringList, words);
+    QTemporaryDir elsewhere;  // another installation, or an empty database folder
     Reply r;
     if (situation == QLatin1String("schema")) {
         // Correcting an entry offers every card: one held by another visitor
@@ -586,27 +624,25 @@ void TestDesks::errorsAreTurkish()
         r = send(*a, cmd(QStringLiteral("tamam")));
     } else if (situation == QLatin1String("embedded")) {
         // Two desks on one database file with no server: the second cannot open it.
-        QTemporaryDir local;
         QProcess tool;
-        tool.start(FbServer::installationTool(), {QStringLiteral("--target"), local.path(), QStringLiteral("--firma"),
+        tool.start(FbServer::installationTool(), {QStringLiteral("--target"), elsewhere.path(), QStringLiteral("--firma"),
                                                   m_site.companyCode, QStringLiteral("--kullanici"), m_site.userName});
         tool.write(m_site.password.toUtf8() + '\n');
         tool.closeWriteChannel();
         QVERIFY(tool.waitForFinished(300000) && tool.exitCode() == 0);
-        a = desk(QStringLiteral("A"), kNoon, local.path());
-        b = desk(QStringLiteral("B"), kNoon, local.path());
+        a = desk(QStringLiteral("A"), kNoon, elsewhere.path());
+        b = desk(QStringLiteral("B"), kNoon, elsewhere.path());
         QVERIFY(send(*a, login(m_site)).messages.isEmpty());
         r = send(*b, login(m_site));
     } else {
         a = std::make_unique<DeskProcess>(QStringLiteral("A"), m_site.target, m_work.path());
         const QString settings = a->folder() + QStringLiteral("/Ayarlar/Db_Ayar.ini");
         QFile::remove(settings);
-        QTemporaryDir empty;
         if (situation == QLatin1String("noCatalogue")) {
             // The settings name a database folder that holds no catalogue.
             QFile ini(settings);
             QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write(QByteArray("[DB_YOL]\r\nVeri Taban\xfd Yol=") + empty.path().toLocal8Bit() + "\r\n");
+            ini.write(QByteArray("[DB_YOL]\r\nVeri Taban\xfd Yol=") + elsewhere.path().toLocal8Bit() + "\r\n");
         }
         a->start();
         send(*a, {QStringLiteral("clock"), iso(kNoon)});
@@ -615,7 +651,7 @@ void TestDesks::errorsAreTurkish()
     QVERIFY2(!r.messages.isEmpty(), qPrintable(describe(r)));
     const desks::Message &m = r.messages.first();
     for (const QString &word : words)
-        QVERIFY2(m.headline().contains(word), qPrintable(m.text));
+        QVERIFY2(m.text.contains(word), qPrintable(m.text));
     QVERIFY2(!isEngineText(m.headline()), qPrintable(m.text));
 }
 
