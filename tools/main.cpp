@@ -13,6 +13,33 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// One line of standard input; at a terminal, asked for and not echoed.
+QString readPassword(QTextStream &err)
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        err << "İlk kullanıcının şifresi: " << Qt::flush;
+        ::tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    const QString line = QTextStream(stdin).readLine();
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        err << Qt::endl;
+    }
+    return line;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -69,7 +96,7 @@ int main(int argc, char *argv[])
     if (o.kullanici.isEmpty() && parser.isSet(passOpt))
         return fail(QStringLiteral("--sifre yalnız --kullanici ile verilebilir."));
     if (!o.kullanici.isEmpty() && !parser.isSet(passOpt))
-        o.sifre = QTextStream(stdin).readLine();
+        o.sifre = readPassword(err);
     if (!o.kullanici.isEmpty() && o.sifre.isEmpty())
         return fail(QStringLiteral("İlk kullanıcının şifresi boş olamaz: --sifre ile ya da standart girişten verin."));
     if (o.demo && o.firma.isEmpty())
