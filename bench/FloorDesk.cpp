@@ -269,35 +269,26 @@ public:
         const double entryMs = ms(t);
 
         // Photograph.
-        begin();
-        m_photo->setBlob(0, m_write, m_o.photo);
+        m_photo->setBlob(0, begin(), m_o.photo);
         m_photo->setInt(1, id);
-        m_photo->execute(m_write);
-        readRow(id);
-        commit();
+        writeRow(*m_photo, id);
 
         t.start();
         exit(id, start.addSecs(30 * 60));
         const double exit1Ms = ms(t);
 
-        // Exit cancellation.
         begin();
         m_cancel->setInt(0, id);
-        m_cancel->execute(m_write);
-        readRow(id);
-        commit();
+        writeRow(*m_cancel, id);
         readLists(true);
 
         t.start();
         exit(id, start.addSecs(45 * 60));
         const double exit2Ms = ms(t);
 
-        // Card return.
         begin();
         m_cardReturn->setInt(0, id);
-        m_cardReturn->execute(m_write);
-        readRow(id);
-        commit();
+        writeRow(*m_cardReturn, id);
         readLists(false);
 
         QTextStream(stdout) << "cycle\t" << i << '\t' << QString::number(entryMs, 'f', 2) << '\t'
@@ -321,7 +312,14 @@ private:
         return t;
     }
     ITransaction *startWrite() { return startTransaction(false); }
-    void begin() { m_write = startWrite(); }
+    ITransaction *begin() { return m_write = startWrite(); }
+    // A command's write: the statement (parameters set), the row read back, commit.
+    void writeRow(Statement &statement, qint64 id)
+    {
+        statement.execute(m_write);
+        readRow(id);
+        commit();
+    }
     void commit()
     {
         m_write->commit(&m_status.wrapper);

@@ -384,6 +384,14 @@ Stored readBack(const QString &database, int deskCount, int cycles)
 
 // --- printing ------------------------------------------------------------------------------
 
+// The machine's load: other work on it shows in every figure.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
+                                       : QStringLiteral("?");
+}
+
 QString ms(double v)
 {
     return QString::number(v, 'f', 1);
@@ -464,9 +472,11 @@ int main(int argc, char *argv[])
     addCards(site.companyDatabase, deskCount);
     const QString floorDatabase = server.createCompanyDatabase(QStringLiteral("ZEMIN.FDB"));
     addCards(floorDatabase, deskCount);
-    out() << QStringLiteral("server: private Firebird SuperServer on 127.0.0.1:%1, forced writes on, %2 cores")
+    out() << QStringLiteral("server: private Firebird SuperServer on 127.0.0.1:%1, forced writes on; %2 cores, "
+                            "load average %3")
                  .arg(server.port())
                  .arg(QThread::idealThreadCount())
+                 .arg(loadAverage())
           << Qt::endl
           << Qt::endl;
 
@@ -480,6 +490,12 @@ int main(int argc, char *argv[])
     const QVector<DeskLog> floorLogs = runFloor(floorDatabase, deskCount, cycles, perDay, dayZero, photoFile, floorSeconds);
     ProgramRun program = runProgram(server, site, work.path(), deskCount, cycles, perDay, dayZero);
 
+    out() << QStringLiteral("floor %1 s, program %2 s; load average now %3")
+                 .arg(floorSeconds, 0, 'f', 1)
+                 .arg(program.seconds, 0, 'f', 1)
+                 .arg(loadAverage())
+          << Qt::endl
+          << Qt::endl;
     printComparison(figures(program.logs, program.seconds, cycles), figures(floorLogs, floorSeconds, cycles));
 
     const Stored s = readBack(site.companyDatabase, deskCount, cycles);
