@@ -525,6 +525,10 @@ int main(int argc, char *argv[])
     line(QStringLiteral("still inside at the end"), QString::number(s.inside));
     line(QStringLiteral("failures shown as success"), QString::number(silent));
     line(QStringLiteral("actions given up"), QString::number(stuck));
+    for (const DeskLog &log : program.logs) {
+        for (const QString &l : log.silent + log.stuck)
+            line(QString(), QString(l).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+    }
     line(QStringLiteral("conflicts reported"), QString::number(conflicts));
     for (auto it = conflictKinds.cbegin(); it != conflictKinds.cend(); ++it)
         line(QString(), QStringLiteral("%1 × \"%2\"").arg(it.value()).arg(it.key()));

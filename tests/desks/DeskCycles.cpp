@@ -322,7 +322,10 @@ void DeskDriver::recover(std::shared_ptr<CycleRun> run, QVector<Action> actions,
             steps << [f] { f->cxButton2->click(); };
         steps << [] { FRMANAFORM->dxBarLargeButton1Click(); };
         runSteps(steps, [this, run, actions, finished] {
-            if (errorsSince(run->firstMessage) > 0 || QApplication::activeModalWidget()) {
+            // The lists must have been read again: a box kept closed (a loss
+            // already reported) leaves them as they were.
+            if (errorsSince(run->firstMessage) > 0 || QApplication::activeModalWidget() ||
+                Frm_DataModule->Database->isLost()) {
                 recover(run, actions, finished);  // the server is not back yet
                 return;
             }
