@@ -3,6 +3,7 @@
 
 #include "app/Password.h"
 #include "app/giris.h"
+#include "app/AnaForm.h"
 #include "data/fb/Firebird.h"
 #include "data/modules/datamodul_firma.h"
 #include "platform/IniFile.h"
@@ -10,7 +11,9 @@
 #include "platform/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -37,6 +40,7 @@ private slots:
     void rememberOnAndOff();
     void animsaInSmallLetters();
     void cancelLeavesAcilisUntouched();
+    void loginCompletesWhenAcilisCannotBeWritten();
 
 private:
     testsupport::TestDb m_db;
@@ -226,6 +230,49 @@ void TestLogin::cancelLeavesAcilisUntouched()
     const QByteArray after = [&] { QFile r(acilis); r.open(QIODevice::ReadOnly); return r.readAll(); }();
     QCOMPARE(after, before);
     QCOMPARE(prompter.count(), 0);
+}
+
+void TestLogin::loginCompletesWhenAcilisCannotBeWritten()
+{
+    QTemporaryDir dir;
+    platform::setApplicationFolder(dir.path());
+    QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
+    platform::IniFile dbAyar(platform::settingsFile(QStringLiteral("Db_Ayar.ini")));
+    dbAyar.writeString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol"), m_db.folder());
+    dbAyar.save();
+    if (!QFileInfo::exists(QDir(m_db.folder()).filePath(QStringLiteral("2024_09_15_07.FDB"))))
+        m_db.createCompanyDatabase(QStringLiteral("2024_09_15_07.FDB"));
+    // A name the program cannot write a file under, whoever runs it.
+    const QString acilis = platform::settingsFile(QStringLiteral("Acilis.ini"));
+    QVERIFY(QDir().mkpath(acilis));
+
+    ui::ScriptedPrompter prompter;
+    {
+        TFrm_Giris window;
+        window.FormShow();
+        window.cxComboBox1->setEditText(QStringLiteral("A1"));
+        window.cxTextEdit1->setText(QStringLiteral("ali"));
+        window.cxTextEdit2->setText(QStringLiteral("gizli"));
+        window.cb1->setChecked(true);
+        QVERIFY(ui::guarded([&] { window.cxButton1Click(); }));
+        // Logged in all the same, once, and told what was not remembered.
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QVERIFY(FRMANAFORM);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.begin(), windows.end(), [](QWidget *w) { return w->inherits("TFRMANAFORM"); }),
+                 1);
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.last().text.startsWith(QStringLiteral("Giriş bilgileri hatırlanamadı.")));
+        QCOMPARE(prompter.last().icon, ui::Icon::Warning);
+    }
+    delete FRMANAFORM;
+
+    // Written where it can be: readable by its owner only (it holds a password).
+    QVERIFY(QDir(acilis).removeRecursively());
+    login::writeRememberedLogin(acilis, {true, QStringLiteral("A1"), QStringLiteral("ali"), QStringLiteral("gizli")});
+    QCOMPARE(QFile::permissions(acilis) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    platform::setApplicationFolder(QString());
 }
 
 QTEST_MAIN(TestLogin)

@@ -734,8 +734,10 @@ struct Dataset::Impl {
 
     void addKeyAndExpectations(Guarded &g, const QVariantList &old) const
     {
-        g.conditions.prepend(keyColumn() + QStringLiteral(" = :OLD_KEY"));
-        g.params.prepend({QStringLiteral("OLD_KEY"), old.value(keyIndex)});
+        // The key is never written, so its name cannot meet a guard's.
+        const QString keyParam = QStringLiteral("OLD_") + (keyIndex >= 0 ? columns[keyIndex].name : keyField);
+        g.conditions.prepend(QStringLiteral("%1 = :%2").arg(keyColumn(), keyParam));
+        g.params.prepend({keyParam, old.value(keyIndex)});
         for (const auto &[name, value] : expectations) {
             const int idx = field(name);
             if (idx < 0 || !writable(idx))
@@ -786,6 +788,26 @@ struct Dataset::Impl {
         if (runGuarded(sql, g, values) != 1)
             refuseChangedRow();
         return true;
+    }
+
+    // Whether the row still exists in the state the edit expects; with
+    // `lock`, it is also locked in the transaction (a unit of work begins).
+    bool rowStillThere(int r, bool lock)
+    {
+        Guarded g;
+        addKeyAndExpectations(g, rows[r]);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                .arg(keyColumn(), quoteIdentifier(updateTable),
+                                     g.conditions.join(QStringLiteral(" AND ")),
+                                     lock ? QStringLiteral(" WITH LOCK") : QString());
+        Query *query = guardedStatement(sql);
+        query->clearBindings();
+        for (const auto &[name, value] : g.params)
+            query->bindValue(name, value);
+        query->exec();
+        const bool found = query->next();
+        query->close();
+        return found;
     }
 
     // Deletes the row while it is as it was read (its columns but pictures
@@ -1099,6 +1121,10 @@ void Dataset::post()
             // Only what the edit changed is written, and only while the row
             // still holds what was read: another desk's work is never overwritten.
             if (!d->writeUpdate(r)) {
+                // Nothing to write; the row must still be in the state the
+                // edit expected (and exist).
+                if (!d->expectations.isEmpty() && !d->rowStillThere(r, false))
+                    d->refuseChangedRow();
                 d->buffer.clear();
                 d->modified = false;
                 d->expectations.clear();
@@ -1259,18 +1285,7 @@ void Dataset::lockCurrentRow()
         throw Error(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
     if (d->updateTable.isEmpty())
         throw Error(QStringLiteral("%1: no update table to lock a row of").arg(name()));
-    Impl::Guarded g;
-    d->addKeyAndExpectations(g, d->rows[r]);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK")
-                            .arg(d->keyColumn(), quoteIdentifier(d->updateTable), g.conditions.join(QStringLiteral(" AND ")));
-    Query *query = d->guardedStatement(sql);
-    query->clearBindings();
-    for (const auto &[param, value] : g.params)
-        query->bindValue(param, value);
-    query->exec();
-    const bool found = query->next();
-    query->close();
-    if (!found)
+    if (!d->rowStillThere(r, true))
         d->refuseChangedRow();
     // The row as it is now: the form opened on it shows what it will change.
     bool stillListed = false;

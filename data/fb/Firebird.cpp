@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTime>
 #include <QtEndian>
 
@@ -992,6 +993,7 @@ struct Query::Impl {
     IMessageMetadata *outMeta = nullptr;
     IResultSet *cursor = nullptr;
     unsigned statementType = 0;
+    bool reads = false;  // a plain select: runs in the read-only transaction between units of work
     bool hasCursor = false;
 
     QStringList names;          // distinct, in order of first use
@@ -1102,6 +1104,10 @@ Query::Query(Transaction *transaction, const QString &sql) : m_sql(sql), d(std::
                                           IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
     d->statementType = d->statement->getType(&st);
+    // A select that locks its rows writes (the engine reports it as a plain select).
+    static const QRegularExpression withLock(QStringLiteral("\\bWITH\\s+LOCK\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    d->reads = d->statementType == isc_info_sql_stmt_select && !rewritten.contains(withLock);
     d->hasCursor = d->statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR;
     d->inMeta = d->statement->getInputMetadata(&st);
     st.check();
@@ -1316,8 +1322,7 @@ void Query::exec()
     d->affected = -1;
     // A plain select reads: outside a unit of work it goes to the
     // connection's read-only transaction. Anything else writes.
-    const bool reads = d->statementType == isc_info_sql_stmt_select;
-    ITransaction *tr = reads ? d->transaction->readHandle() : d->transaction->handle();
+    ITransaction *tr = d->reads ? d->transaction->readHandle() : d->transaction->handle();
     d->execTransaction = tr;
     d->fillInput();
     Status st(d->transaction->database());
