@@ -4,7 +4,11 @@
 
 #include "data/fb/Firebird.h"
 
+#include <QCommandLineOption>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTextStream>
@@ -75,6 +79,32 @@ inline void createAndFillVisits(const QString &file, int visits)
     fill.closeWriteChannel();
     if (!fill.waitForFinished(3600000) || fill.exitCode() != 0)
         die(QStringLiteral("filling failed: %1").arg(QString::fromUtf8(fill.readAllStandardError())));
+}
+
+
+// The option naming the folder of the filled visit databases, shared by the
+// benches that read them (default /tmp/zt-bench-grid).
+inline QCommandLineOption visitsCacheOption()
+{
+    return QCommandLineOption(QStringLiteral("cache"), QStringLiteral("Folder of the filled databases."),
+                              QStringLiteral("dir"), QStringLiteral("/tmp/zt-bench-grid"));
+}
+
+// The database of `visits` visits in the cache folder, filled first when missing.
+inline QString visitsDatabase(const QString &folder, int visits)
+{
+    QDir cache(folder);
+    if (!cache.mkpath(QStringLiteral(".")))
+        die(QStringLiteral("cannot create %1").arg(cache.path()));
+    const QString file = cache.filePath(QStringLiteral("GRID_%1.FDB").arg(visits));
+    if (!QFile::exists(file)) {
+        out() << "filling " << file << " ..." << Qt::endl;
+        QElapsedTimer timer;
+        timer.start();
+        createAndFillVisits(file, visits);
+        out() << "filled in " << timer.elapsed() / 1000 << " s" << Qt::endl;
+    }
+    return file;
 }
 
 }  // namespace bench

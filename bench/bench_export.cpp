@@ -139,8 +139,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption cacheOption(QStringLiteral("cache"), QStringLiteral("Folder of the filled databases."),
-                                   QStringLiteral("dir"), QStringLiteral("/tmp/zt-bench-grid"));
+    const QCommandLineOption cacheOption = bench::visitsCacheOption();
     QCommandLineOption rowsOption(QStringLiteral("rows"), QStringLiteral("Visits in the list."), QStringLiteral("n"),
                                   QStringLiteral("100000"));
     parser.addOption(cacheOption);
@@ -151,14 +150,7 @@ int main(int argc, char **argv)
     const int visits = parser.value(rowsOption).toInt(&ok);
     if (!ok || visits <= 0)
         die(QStringLiteral("bad row count %1").arg(parser.value(rowsOption)));
-    QDir cache(parser.value(cacheOption));
-    if (!cache.mkpath(QStringLiteral(".")))
-        die(QStringLiteral("cannot create %1").arg(cache.path()));
-    const QString file = cache.filePath(QStringLiteral("GRID_%1.FDB").arg(visits));
-    if (!QFile::exists(file)) {
-        out() << "filling " << file << " ..." << Qt::endl;
-        bench::createAndFillVisits(file, visits);
-    }
+    const QString file = bench::visitsDatabase(parser.value(cacheOption), visits);
 
     TFrm_DataModule module;
     module.Database->setDatabaseName(file);

@@ -175,28 +175,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption cacheOption(QStringLiteral("cache"), QStringLiteral("Folder of the filled databases."),
-                                   QStringLiteral("dir"), QStringLiteral("/tmp/zt-bench-grid"));
+    const QCommandLineOption cacheOption = bench::visitsCacheOption();
     QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("Row counts, comma separated."),
                                    QStringLiteral("list"), QStringLiteral("100000,1000000"));
     parser.addOption(cacheOption);
     parser.addOption(sizesOption);
     parser.process(app);
 
-    QDir cache(parser.value(cacheOption));
-    if (!cache.mkpath(QStringLiteral(".")))
-        die(QStringLiteral("cannot create %1").arg(cache.path()));
     for (const QString &size : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int visits = size.trimmed().toInt(&ok);
         if (!ok || visits <= 0)
             die(QStringLiteral("bad size %1").arg(size));
-        const QString file = cache.filePath(QStringLiteral("GRID_%1.FDB").arg(visits));
-        if (!QFile::exists(file)) {
-            out() << "filling " << file << " ..." << Qt::endl;
-            const qint64 ms = timed([&] { bench::createAndFillVisits(file, visits); });
-            out() << "filled in " << ms / 1000 << " s" << Qt::endl;
-        }
+        const QString file = bench::visitsDatabase(parser.value(cacheOption), visits);
         run(file, visits);
     }
     return 0;

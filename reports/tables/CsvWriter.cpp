@@ -1,6 +1,7 @@
 #include "reports/tables/CsvWriter.h"
 
 #include "reports/tables/AtomicFile.h"
+#include "reports/xls/XlsReader.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,34 +16,19 @@ namespace {
 constexpr int ProgressStep = 500;
 constexpr qsizetype FlushBytes = 1 << 20;
 
-QString numberText(double value)
-{
-    if (!std::isfinite(value))
-        return {};
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
 QString plainText(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return {};
+    if (tables::isNumber(value)) {
+        const int type = value.metaType().id();
+        if (type != QMetaType::Double && type != QMetaType::Float)
+            return value.toString();
+        return std::isfinite(value.toDouble()) ? xls::text::number(value.toDouble()) : QString();
+    }
     switch (value.metaType().id()) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return value.toString();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return numberText(value.toDouble());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QDateTime:

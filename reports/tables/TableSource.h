@@ -44,6 +44,26 @@ public:
     virtual QVariant value(int row, int column) const = 0;
 };
 
+// Whether a value is a number (integer or floating point) for the writers.
+inline bool isNumber(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Called by the writers now and then while they write rows: rows done so far
 // and rows in all. Returning false stops the writing; nothing is written then.
 using Progress = std::function<bool(int done, int total)>;

@@ -261,11 +261,8 @@ void BiffWorkbook::setColumnWidth(int column, double characters)
         m_sheets.last().widths.append({column, std::min(255.0, characters)});
 }
 
-BiffWorkbook::Sheet &BiffWorkbook::cellSheet(int row, int column)
+void BiffWorkbook::checkCell(int row, int column)
 {
-    if (m_sheets.isEmpty())
-        addSheet(QString());
-    Sheet &s = m_sheets.last();
     if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns)
         throw Error(QStringLiteral("Excel 97-2003 çalışma sayfası en fazla %1 satır ve %2 kolon alabilir "
                                    "(satır %3, kolon %4).")
@@ -273,6 +270,14 @@ BiffWorkbook::Sheet &BiffWorkbook::cellSheet(int row, int column)
                         .arg(MaxColumns)
                         .arg(row + 1)
                         .arg(column + 1));
+}
+
+BiffWorkbook::Sheet &BiffWorkbook::cellSheet(int row, int column)
+{
+    if (m_sheets.isEmpty())
+        addSheet(QString());
+    Sheet &s = m_sheets.last();
+    checkCell(row, column);
     if (row < s.lastCellRow || (row == s.lastCellRow && column <= s.lastCellColumn))
         throw Error(QStringLiteral("Hücreler satır satır, soldan sağa yazılmalı (satır %1, kolon %2).")
                         .arg(row + 1)

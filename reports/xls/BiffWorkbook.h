@@ -58,6 +58,9 @@ public:
     // Width of a column of the current sheet, in characters of the default font.
     void setColumnWidth(int column, double characters);
 
+    // Throws xls::Error for a cell outside what a sheet holds.
+    static void checkCell(int row, int column);
+
     // Cells of the current sheet. Throws xls::Error for a cell outside the
     // sheet or out of order. Texts longer than a cell holds are cut.
     void number(int row, int column, double value, quint16 style = General);

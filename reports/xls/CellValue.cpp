@@ -1,5 +1,7 @@
 #include "reports/xls/CellValue.h"
 
+#include "reports/tables/TableSource.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -12,25 +14,16 @@ void putValue(BiffWorkbook &book, int row, int column, const QVariant &value, co
 {
     if (value.isNull() || !value.isValid())
         return;
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        book.boolean(row, column, value.toBool());
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    if (tables::isNumber(value)) {
         const double number = value.toDouble();
         if (std::isfinite(number))
             book.number(row, column, number, styles.number);
         return;
     }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        book.boolean(row, column, value.toBool());
+        return;
     case QMetaType::QDate: {
         double serial = 0;
         if (BiffWorkbook::dateSerial(value.toDate(), &serial))

@@ -2,7 +2,6 @@
 
 #include "reports/xls/BiffWorkbook.h"
 #include "reports/xls/CellValue.h"
-#include "reports/xls/XlsError.h"
 
 namespace xls {
 
@@ -15,13 +14,7 @@ void XlsWriter::setSheetName(const QString &name)
 
 void XlsWriter::setCell(int row, int column, const QVariant &value)
 {
-    if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns)
-        throw Error(QStringLiteral("Excel 97-2003 çalışma sayfası en fazla %1 satır ve %2 kolon alabilir "
-                                   "(satır %3, kolon %4).")
-                        .arg(MaxRows)
-                        .arg(MaxColumns)
-                        .arg(row + 1)
-                        .arg(column + 1));
+    BiffWorkbook::checkCell(row, column);
     m_cells[key(row, column)].value = value;
 }
 
