@@ -171,10 +171,24 @@ int main(int argc, char **argv)
     const reports::GridTable table(grid);
     const Prepared cells = prepare(table);
 
-    constexpr int Runs = 3;
-    const double exportMs = bestOf(Runs, [&] { xls::writeTable(table, exported); });
-    const double bareMs = bestOf(Runs, [&] { writeBare(cells, bare); });
+    // Taken in turns, so that both see the same load of a shared machine;
+    // the best run of each counts.
+    constexpr int Runs = 5;
+    double exportMs = 1e18, bareMs = 1e18;
+    for (int i = 0; i < Runs; ++i) {
+        exportMs = std::min(exportMs, bestOf(1, [&] { xls::writeTable(table, exported); }));
+        bareMs = std::min(bareMs, bestOf(1, [&] { writeBare(cells, bare); }));
+    }
     const double ratio = exportMs / bareMs;
+    // The share of the export that is reading the list through the port.
+    const double readMs = bestOf(Runs, [&] {
+        qsizetype seen = 0;
+        for (int r = 0; r < table.rowCount(); ++r)
+            for (int c = 0; c < cells.columns.size(); ++c)
+                seen += table.value(r, c).isNull() ? 0 : 1;
+        if (seen < 0)
+            die(QStringLiteral("never"));
+    });
 
     out() << QStringLiteral("rows                      %1 (%2 columns, %3 sheets)")
                  .arg(visits)
@@ -183,6 +197,8 @@ int main(int argc, char **argv)
           << Qt::endl;
     out() << QStringLiteral("export through the grid   %1 ms (best of %2)").arg(exportMs, 0, 'f', 0).arg(Runs) << Qt::endl;
     out() << QStringLiteral("bare record writer        %1 ms").arg(bareMs, 0, 'f', 0) << Qt::endl;
+    out() << QStringLiteral("  of the export: reading  %1 ms (the grid's values through the port)").arg(readMs, 0, 'f', 0)
+          << Qt::endl;
     out() << QStringLiteral("export / bare             %1x (target <= 1.5x) %2")
                  .arg(ratio, 0, 'f', 2)
                  .arg(ratio <= 1.5 ? QStringLiteral("ok") : QStringLiteral("OVER"))

@@ -1,33 +1,41 @@
 #include "reports/GridTable.h"
 
+#include "data/dataset/Dataset.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/grid/DatasetModel.h"
 
 namespace reports {
 
-GridTable::GridTable(const widgets::DataGrid &grid) : m_grid(grid)
+using widgets::DatasetModel;
+
+GridTable::GridTable(const widgets::DataGrid &grid) : m_grid(grid), m_dataset(grid.dataset())
 {
     for (int c : grid.visualColumns()) {
         const widgets::GridColumn &col = grid.column(c);
         if (!grid.isColumnVisible(c) || col.iconColumn || col.field.isEmpty())
             continue;
-        m_columns.append(c);
-        m_shownText.append(col.hasValueList() || col.isLookup());
+        Column out;
+        out.gridColumn = c;
+        out.field = grid.model()->fieldIndex(c);
+        out.lookup = col.isLookup();
+        // The texts of a code column, keyed as the grid compares values.
+        for (const widgets::ValueText &vt : col.valueList)
+            out.valueTexts.insert(DatasetModel::keyOf(vt.value), vt.text);
+        m_columns.append(out);
     }
 }
 
 QVector<tables::TableColumn> GridTable::columns() const
 {
     QVector<tables::TableColumn> out;
-    const db::Dataset *ds = m_grid.dataset();
-    for (int c : m_columns) {
-        const widgets::GridColumn &col = m_grid.column(c);
+    for (const Column &column : m_columns) {
+        const widgets::GridColumn &col = m_grid.column(column.gridColumn);
         tables::TableColumn t;
         t.caption = col.caption;
-        t.width = m_grid.columnWidth(c);
+        t.width = m_grid.columnWidth(column.gridColumn);
         t.numberFormat = col.displayFormat;
-        if (t.numberFormat.isEmpty() && ds && ds->hasField(col.field))
-            t.numberFormat = ds->displayFormat(col.field);
+        if (t.numberFormat.isEmpty() && m_dataset && column.field >= 0)
+            t.numberFormat = m_dataset->displayFormat(col.field);
         out.append(t);
     }
     return out;
@@ -40,14 +48,20 @@ int GridTable::rowCount() const
 
 QVariant GridTable::value(int row, int column) const
 {
+    const Column &c = m_columns.at(column);
+    if (!m_dataset || c.field < 0)
+        return {};
     const int datasetRow = m_grid.datasetRow(row);
-    const int c = m_columns.at(column);
-    const widgets::DatasetModel *model = m_grid.model();
-    if (m_shownText.at(column)) {
-        const QString text = model->cellText(datasetRow, c);
+    if (c.lookup) {
+        const QString text = m_grid.model()->cellText(datasetRow, c.gridColumn);
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
-    return model->cellValue(datasetRow, c);
+    const QVariant stored = m_dataset->value(datasetRow, c.field);
+    if (c.valueTexts.isEmpty() || stored.isNull())
+        return stored;
+    // A code the list does not name shows as itself, as in the grid.
+    const QString key = DatasetModel::keyOf(stored);
+    return c.valueTexts.value(key, key);
 }
 
 }  // namespace reports

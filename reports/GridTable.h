@@ -11,6 +11,12 @@
 
 #include "reports/tables/TableSource.h"
 
+#include <QHash>
+
+namespace db {
+class Dataset;
+}
+
 namespace widgets {
 class DataGrid;
 }
@@ -26,9 +32,15 @@ public:
     QVariant value(int row, int column) const override;
 
 private:
+    struct Column {
+        int gridColumn = -1;
+        int field = -1;                     // the dataset's field index; -1: none
+        bool lookup = false;                // the grid's look-up text
+        QHash<QString, QString> valueTexts; // a code column: stored value -> text shown
+    };
     const widgets::DataGrid &m_grid;
-    QVector<int> m_columns;       // grid columns, in the order shown
-    QVector<bool> m_shownText;    // the grid's text rather than the stored value
+    const db::Dataset *m_dataset = nullptr;
+    QVector<Column> m_columns;   // in the order shown
 };
 
 }  // namespace reports
