@@ -4,6 +4,7 @@
 #include <firebird/Interface.h>
 
 #include <QElapsedTimer>
+#include <sys/resource.h>
 #include <QTextStream>
 #include <QVector>
 #include <cstring>
@@ -184,6 +185,7 @@ public:
         m_freeCards = std::make_unique<Statement>(
             m_attachment, m_write, "select * from Ziyaretci_Karti where (kart_durum=0) and (aktif_pasif=1)");
         m_allCards = std::make_unique<Statement>(m_attachment, m_write, "select * from Ziyaretci_Karti");
+        m_lock = std::make_unique<Statement>(m_attachment, m_write, "SELECT ID FROM ZIYARETCI WHERE ID = ? WITH LOCK");
         m_insert = std::make_unique<Statement>(
             m_attachment, m_write,
             "INSERT INTO ZIYARETCI (ID, ADI_SOYADI, KIMLIK_BELGE_TURU, KIMLIK_NO, FIRMA_ADI, PERSONEL_ID, "
@@ -344,17 +346,21 @@ private:
     }
     void exit(qint64 id, const QDateTime &when)
     {
-        // The exit form: look-ups and every card; the exit written at once
-        // and read back; "&Tamam" writes the state, commits, lists re-read.
+        // The exit form: the row locked and read again, the exit written at
+        // once and read back, look-ups and every card; "&Tamam" writes the
+        // state, commits, lists re-read.
         begin();
-        m_departments->readAll(m_write);
-        m_staff->readAll(m_write);
-        m_allCards->readAll(m_write);
+        m_lock->setInt(0, id);
+        m_lock->readAll(m_write);
+        readRow(id);
         m_exitTime->setTimestamp(0, when);
         m_exitTime->setInt(1, 2);
         m_exitTime->setInt(2, id);
         m_exitTime->execute(m_write);
         readRow(id);
+        m_departments->readAll(m_write);
+        m_staff->readAll(m_write);
+        m_allCards->readAll(m_write);
         m_exitState->setInt(0, 1);
         m_exitState->setInt(1, id);
         m_exitState->execute(m_write);
@@ -368,9 +374,18 @@ private:
     IAttachment *m_attachment = nullptr;
     ITransaction *m_write = nullptr;
     QDateTime m_dayStart;
-    std::unique_ptr<Statement> m_departments, m_staff, m_key, m_freeCards, m_allCards, m_insert, m_row, m_photo,
+    std::unique_ptr<Statement> m_departments, m_staff, m_key, m_freeCards, m_allCards, m_lock, m_insert, m_row, m_photo,
         m_exitTime, m_exitState, m_cancel, m_cardReturn, m_inside, m_left;
 };
+
+// Processor time this process used, in milliseconds.
+double cpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
+           usage.ru_stime.tv_usec / 1e3;
+}
 
 }  // namespace
 
@@ -384,7 +399,7 @@ int runFloorDesk(const FloorOptions &options)
         QTextStream(stderr) << "floor desk " << options.desk << ": " << describe(e) << Qt::endl;
         return 1;
     }
-    QTextStream(stdout) << '.' << Qt::endl;
+    QTextStream(stdout) << "cpu\t" << cpuMs() << "\n." << Qt::endl;
     return 0;
 }
 

@@ -4,14 +4,16 @@
 // statements a desk of the program sends for the same operator cycle:
 //   entry (the form's look-ups and free cards, a key from the generator,
 //   insert, the row read back, commit, both lists read again), photograph
-//   (update, row, commit), exit (look-ups and cards, the exit written and
-//   read back, the state written, commit, both lists), exit cancellation,
-//   exit again, card return (update, row, commit, the list of those who left).
+//   (update, row, commit), exit (the row locked and read, the exit written
+//   and read back, look-ups and cards, the state written, commit, both
+//   lists), exit cancellation, exit again, card return (update, row, commit,
+//   the list of those who left).
 // Each write unit ends with a commit; the lists are read in read-only
 // read-committed transactions.
 //
 // It prints the same lines as a program desk's cycles:
 //   cycle  N  ENTRY_MS  EXIT1_MS  EXIT2_MS  CYCLE_MS  0  VISIT_ID
+// and at the end the processor time it used ("cpu  MS") and ".".
 
 #include <QByteArray>
 #include <QDateTime>

@@ -64,6 +64,7 @@ struct DeskLog {
     int lastCycle = -1;
     int cyclesAfterRestart = 0;
     int errorsAfterRestart = 0;
+    double cpuMs = 0;  // processor time of the desk's processes
 
     // Takes one output line; false for a line that ends the run (".").
     bool take(const QString &line, bool serverRestarted)
@@ -89,6 +90,8 @@ struct DeskLog {
             silent << line;
         } else if (kind == QLatin1String("stuck")) {
             stuck << line;
+        } else if (kind == QLatin1String("cpu")) {
+            cpuMs += f.value(1).toDouble();
         } else if (kind == QLatin1String(".")) {
             finished = true;
             return false;
@@ -109,6 +112,7 @@ double percentile(QVector<double> values, double p)
 struct Figures {
     int cycles = 0;
     double seconds = 0;
+    double cpuMs = 0;
     QVector<double> entry, exit, first100, last100;
 };
 
@@ -117,6 +121,7 @@ Figures figures(const QVector<DeskLog> &logs, double seconds, int cyclesPerDesk)
     Figures f;
     f.seconds = seconds;
     for (const DeskLog &log : logs) {
+        f.cpuMs += log.cpuMs;
         for (const CycleRecord &c : log.cycles) {
             ++f.cycles;
             f.entry << c.entry;
@@ -416,6 +421,8 @@ void printComparison(const Figures &program, const Figures &floor)
         ms(percentile(program.exit, 0.5)) + " / " + ms(percentile(program.exit, 0.9)),
         ms(percentile(floor.exit, 0.5)) + " / " + ms(percentile(floor.exit, 0.9)),
         QStringLiteral("%1×").arg(percentile(program.exit, 0.5) / percentile(floor.exit, 0.5), 0, 'f', 2));
+    row(QStringLiteral("desk processor time per cycle, ms"), ms(program.cpuMs / program.cycles),
+        ms(floor.cpuMs / floor.cycles), QStringLiteral("in the desks' own processes"));
     const double first = percentile(program.first100, 0.5), last = percentile(program.last100, 0.5);
     row(QStringLiteral("cycle median, first 100 cycles, ms"), ms(first), ms(percentile(floor.first100, 0.5)));
     row(QStringLiteral("cycle median, last 100 cycles, ms"), ms(last), ms(percentile(floor.last100, 0.5)),

@@ -16,6 +16,7 @@
 //                        the entry of cycle N posted (from the archive) and
 //                        left uncommitted; the desk then waits to be killed
 //   stuck N ACTION       an action that could not be done after many tries
+//   cpu MS               at the end: the processor time the desk used
 
 #include "tests/desks/DeskDriver.h"
 
@@ -32,6 +33,7 @@
 #include <QMetaEnum>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/resource.h>
 
 namespace desks {
 
@@ -121,6 +123,10 @@ void DeskDriver::cycle(std::shared_ptr<CycleRun> run)
     if (run->next >= run->end) {
         m_prompter.clear();
         m_reported = 0;
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        m_extra << QStringLiteral("cpu\t%1").arg(usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 +
+                                                 usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3);
         reply();
         return;
     }
