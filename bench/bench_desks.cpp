@@ -58,6 +58,7 @@ struct DeskLog {
     QVector<CycleRecord> cycles;
     QStringList conflicts;      // error boxes about other desks' work
     QStringList otherErrors;    // every other error box (lost connection ...)
+    QHash<QString, QString> details;  // headline -> the first box's detail lines
     QStringList silent;         // actions that showed no error and did not happen
     QStringList stuck;
     bool finished = false;
@@ -79,11 +80,14 @@ struct DeskLog {
             if (serverRestarted)
                 ++cyclesAfterRestart;
         } else if (kind == QLatin1String("msg") && f.size() >= 4) {
-            const QString headline = f.mid(3).join(QLatin1Char('\t')).section(QStringLiteral("\\n"), 0, 0);
+            const QString text = f.mid(3).join(QLatin1Char('\t'));
+            const QString headline = text.section(QStringLiteral("\\n"), 0, 0);
             if (headline == kLocked || headline == kChanged || headline == kCardElsewhere)
                 conflicts << headline;
             else
                 otherErrors << headline;
+            if (!details.contains(headline))
+                details.insert(headline, text.section(QStringLiteral("\\n"), 1).replace(QStringLiteral("\\n"), QStringLiteral(" ")).trimmed());
             if (serverRestarted)
                 ++errorsAfterRestart;
         } else if (kind == QLatin1String("silent")) {
@@ -508,7 +512,10 @@ int main(int argc, char *argv[])
     const Stored s = readBack(site.companyDatabase, deskCount, cycles);
     int conflicts = 0, others = 0, silent = 0, stuck = 0;
     QHash<QString, int> conflictKinds, otherKinds;
+    QHash<QString, QString> details;
     for (const DeskLog &log : program.logs) {
+        for (auto it = log.details.cbegin(); it != log.details.cend(); ++it)
+            details.insert(it.key(), it.value());
         conflicts += int(log.conflicts.size());
         others += int(log.otherErrors.size());
         silent += int(log.silent.size());
@@ -541,7 +548,7 @@ int main(int argc, char *argv[])
         line(QString(), QStringLiteral("%1 × \"%2\"").arg(it.value()).arg(it.key()));
     line(QStringLiteral("other error boxes"), QString::number(others));
     for (auto it = otherKinds.cbegin(); it != otherKinds.cend(); ++it)
-        line(QString(), QStringLiteral("%1 × \"%2\"").arg(it.value()).arg(it.key()));
+        line(QString(), QStringLiteral("%1 × \"%2\" (detail: %3)").arg(it.value()).arg(it.key(), details.value(it.key())));
 
     out() << Qt::endl
           << QStringLiteral("desk %1 killed (SIGKILL) in the entry of its cycle %2: visit %3 posted (%4), card %5 taken, "

@@ -19,8 +19,8 @@
 //   photo                      "Fotograf Çek"
 //   clock ISO | clock system   the desk's clock
 //   state                      the lists' rows and states
-//   cycles DESK FIRST COUNT [hold N]
-//                              operator cycles for the bench (see cycle())
+//   cycles DESK FIRST COUNT [perday N] [hold N]
+//                              operator cycles for the bench (DeskCycles.cpp)
 //   quit
 // Every reply lists the message boxes shown meanwhile ("msg", icon,
 // caption, text), the window on top ("top", objectName or "none") and ends

@@ -8,8 +8,27 @@
 
 #include <QTextStream>
 
+namespace {
+
+// The headless platform says this for every window that opens; a desk opens
+// thousands of forms, and the warnings that matter would drown in it.
+QtMessageHandler standardHandler = nullptr;
+
+void quietHeadlessPlatform(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (standardHandler)
+        standardHandler(type, context, text);
+    else
+        QTextStream(stderr) << qFormatLogMessage(type, context, text) << Qt::endl;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
+    standardHandler = qInstallMessageHandler(quietHeadlessPlatform);
     ZiyaretciApplication app(argc, argv);
     if (argc != 2) {
         QTextStream(stderr) << "usage: zt_desk FOLDER" << Qt::endl;
