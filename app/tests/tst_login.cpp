@@ -43,6 +43,9 @@ private slots:
     void loginCompletesWhenAcilisCannotBeWritten();
 
 private:
+    // The program's folder in `dir`, its settings naming the test databases' folder.
+    void installIn(const QTemporaryDir &dir);
+
     testsupport::TestDb m_db;
     QString m_catalogue;
     TFrm_DataModule_Firma *m_module = nullptr;
@@ -203,14 +206,19 @@ void TestLogin::animsaInSmallLetters()
     QCOMPARE(out.password, QStringLiteral("abc"));
 }
 
-void TestLogin::cancelLeavesAcilisUntouched()
+void TestLogin::installIn(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     platform::setApplicationFolder(dir.path());
     QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
     platform::IniFile dbAyar(platform::settingsFile(QStringLiteral("Db_Ayar.ini")));
     dbAyar.writeString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol"), m_db.folder());
     dbAyar.save();
+}
+
+void TestLogin::cancelLeavesAcilisUntouched()
+{
+    QTemporaryDir dir;
+    installIn(dir);
     const QString acilis = platform::settingsFile(QStringLiteral("Acilis.ini"));
     QFile f(acilis);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -235,11 +243,7 @@ void TestLogin::cancelLeavesAcilisUntouched()
 void TestLogin::loginCompletesWhenAcilisCannotBeWritten()
 {
     QTemporaryDir dir;
-    platform::setApplicationFolder(dir.path());
-    QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
-    platform::IniFile dbAyar(platform::settingsFile(QStringLiteral("Db_Ayar.ini")));
-    dbAyar.writeString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol"), m_db.folder());
-    dbAyar.save();
+    installIn(dir);
     if (!QFileInfo::exists(QDir(m_db.folder()).filePath(QStringLiteral("2024_09_15_07.FDB"))))
         m_db.createCompanyDatabase(QStringLiteral("2024_09_15_07.FDB"));
     // A name the program cannot write a file under, whoever runs it.

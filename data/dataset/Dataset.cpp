@@ -295,30 +295,22 @@ struct Dataset::Impl {
         return slot.get();
     }
 
-    // The guarded update, delete and lock statements, by text.
-    Query *guardedStatement(const QString &sql)
+    // A statement kept by its text in `cache`, prepared on first use.
+    Query *cached(std::map<QString, std::unique_ptr<Query>> &cache, const QString &sql)
     {
         dropStaleStatements();
-        auto it = guarded.find(sql);
-        if (it != guarded.end())
+        auto it = cache.find(sql);
+        if (it != cache.end())
             return it->second.get();
         auto query = std::make_unique<Query>(tr(), sql);
         Query *raw = query.get();
-        guarded.emplace(sql, std::move(query));
+        cache.emplace(sql, std::move(query));
         return raw;
     }
 
-    Query *select(const QString &sql)
-    {
-        dropStaleStatements();
-        auto it = selects.find(sql);
-        if (it != selects.end())
-            return it->second.get();
-        auto query = std::make_unique<Query>(tr(), sql);
-        Query *raw = query.get();
-        selects.emplace(sql, std::move(query));
-        return raw;
-    }
+    // The guarded update, delete and lock statements.
+    Query *guardedStatement(const QString &sql) { return cached(guarded, sql); }
+    Query *select(const QString &sql) { return cached(selects, sql); }
 
     int field(const QString &name) const { return fieldByName.value(name.toUpper(), -1); }
 

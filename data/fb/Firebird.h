@@ -216,6 +216,8 @@ private:
     void registerTransaction(Transaction *t);
     void unregisterTransaction(Transaction *t);
     void markLost();
+    // Releases (never ends) the read transaction and the attachment.
+    void dropConnectionHandles();
     Error lostError() const;
     void endReadTransaction(bool commit);
 
