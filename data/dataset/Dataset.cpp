@@ -743,7 +743,8 @@ struct Dataset::Impl {
         }
     }
 
-    int runGuarded(const QString &sql, const Guarded &g, const QVector<QPair<QString, QVariant>> &values = {})
+    // The guarded statement, run with the new values and the guards' values.
+    Query *runGuarded(const QString &sql, const Guarded &g, const QVector<QPair<QString, QVariant>> &values = {})
     {
         Query *query = guardedStatement(sql);
         query->clearBindings();
@@ -752,7 +753,7 @@ struct Dataset::Impl {
         for (const auto &[name, value] : g.params)
             query->bindValue(name, value);
         query->exec();
-        return query->rowsAffected();
+        return query;
     }
 
     // Writes the columns the edit changed, each guarded by the value it was
@@ -777,7 +778,7 @@ struct Dataset::Impl {
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                 .arg(quoteIdentifier(updateTable), sets.join(QStringLiteral(", ")),
                                      g.conditions.join(QStringLiteral(" AND ")));
-        if (runGuarded(sql, g, values) != 1)
+        if (runGuarded(sql, g, values)->rowsAffected() != 1)
             refuseChangedRow();
         return true;
     }
@@ -792,11 +793,7 @@ struct Dataset::Impl {
                                 .arg(keyColumn(), quoteIdentifier(updateTable),
                                      g.conditions.join(QStringLiteral(" AND ")),
                                      lock ? QStringLiteral(" WITH LOCK") : QString());
-        Query *query = guardedStatement(sql);
-        query->clearBindings();
-        for (const auto &[name, value] : g.params)
-            query->bindValue(name, value);
-        query->exec();
+        Query *query = runGuarded(sql, g);
         const bool found = query->next();
         query->close();
         return found;
@@ -816,7 +813,7 @@ struct Dataset::Impl {
         addKeyAndExpectations(g, old);
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                                 .arg(quoteIdentifier(updateTable), g.conditions.join(QStringLiteral(" AND ")));
-        if (runGuarded(sql, g) != 1)
+        if (runGuarded(sql, g)->rowsAffected() != 1)
             refuseChangedRow();
     }
 
