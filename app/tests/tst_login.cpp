@@ -41,6 +41,7 @@ private slots:
     void animsaInSmallLetters();
     void cancelLeavesAcilisUntouched();
     void loginCompletesWhenAcilisCannotBeWritten();
+    void missingSettingsFileIsNamed();
 
 private:
     // The program's folder in `dir`, its settings naming the test databases' folder.
@@ -277,6 +278,28 @@ void TestLogin::loginCompletesWhenAcilisCannotBeWritten()
     QCOMPARE(QFile::permissions(acilis) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
     platform::setApplicationFolder(QString());
+}
+
+void TestLogin::missingSettingsFileIsNamed()
+{
+    // No Db_Ayar.ini: the catalogue cannot be found, and the operator is told
+    // which settings file to look at, with the engine's text under it.
+    QTemporaryDir dir;
+    platform::setApplicationFolder(dir.path());
+    ui::ScriptedPrompter prompter;
+    {
+        TFrm_Giris window;
+        window.FormShow();
+        QCOMPARE(window.cxComboBox1->count(), 0);
+    }
+    QCOMPARE(prompter.texts().size(), 1);
+    const QString text = prompter.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Veritabanı dosyası açılamadı (/FIRMA.FDB)")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Ayarlar/Db_Ayar.ini dosyası bulunamadı")));
+    QVERIFY(text.contains(QStringLiteral("No such file")));
+    platform::setApplicationFolder(QString());
+    m_module->IBDatabase->setDatabaseName(m_catalogue);
+    m_module->IBDatabase->open();
 }
 
 QTEST_MAIN(TestLogin)
