@@ -41,8 +41,12 @@ private slots:
     void animsaInSmallLetters();
     void cancelLeavesAcilisUntouched();
     void loginCompletesWhenAcilisCannotBeWritten();
+    void missingSettingsFileIsNamed();
 
 private:
+    // The program's folder in `dir`, its settings naming the test databases' folder.
+    void installIn(const QTemporaryDir &dir);
+
     testsupport::TestDb m_db;
     QString m_catalogue;
     TFrm_DataModule_Firma *m_module = nullptr;
@@ -203,14 +207,19 @@ void TestLogin::animsaInSmallLetters()
     QCOMPARE(out.password, QStringLiteral("abc"));
 }
 
-void TestLogin::cancelLeavesAcilisUntouched()
+void TestLogin::installIn(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     platform::setApplicationFolder(dir.path());
     QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
     platform::IniFile dbAyar(platform::settingsFile(QStringLiteral("Db_Ayar.ini")));
     dbAyar.writeString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol"), m_db.folder());
     dbAyar.save();
+}
+
+void TestLogin::cancelLeavesAcilisUntouched()
+{
+    QTemporaryDir dir;
+    installIn(dir);
     const QString acilis = platform::settingsFile(QStringLiteral("Acilis.ini"));
     QFile f(acilis);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -235,11 +244,7 @@ void TestLogin::cancelLeavesAcilisUntouched()
 void TestLogin::loginCompletesWhenAcilisCannotBeWritten()
 {
     QTemporaryDir dir;
-    platform::setApplicationFolder(dir.path());
-    QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
-    platform::IniFile dbAyar(platform::settingsFile(QStringLiteral("Db_Ayar.ini")));
-    dbAyar.writeString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol"), m_db.folder());
-    dbAyar.save();
+    installIn(dir);
     if (!QFileInfo::exists(QDir(m_db.folder()).filePath(QStringLiteral("2024_09_15_07.FDB"))))
         m_db.createCompanyDatabase(QStringLiteral("2024_09_15_07.FDB"));
     // A name the program cannot write a file under, whoever runs it.
@@ -273,6 +278,28 @@ void TestLogin::loginCompletesWhenAcilisCannotBeWritten()
     QCOMPARE(QFile::permissions(acilis) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
     platform::setApplicationFolder(QString());
+}
+
+void TestLogin::missingSettingsFileIsNamed()
+{
+    // No Db_Ayar.ini: the catalogue cannot be found, and the operator is told
+    // which settings file to look at, with the engine's text under it.
+    QTemporaryDir dir;
+    platform::setApplicationFolder(dir.path());
+    ui::ScriptedPrompter prompter;
+    {
+        TFrm_Giris window;
+        window.FormShow();
+        QCOMPARE(window.cxComboBox1->count(), 0);
+    }
+    QCOMPARE(prompter.texts().size(), 1);
+    const QString text = prompter.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Veritabanı dosyası açılamadı (/FIRMA.FDB)")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Ayarlar/Db_Ayar.ini dosyası bulunamadı")));
+    QVERIFY(text.contains(QStringLiteral("No such file")));
+    platform::setApplicationFolder(QString());
+    m_module->IBDatabase->setDatabaseName(m_catalogue);
+    m_module->IBDatabase->open();
 }
 
 QTEST_MAIN(TestLogin)

@@ -295,30 +295,22 @@ struct Dataset::Impl {
         return slot.get();
     }
 
-    // The guarded update, delete and lock statements, by text.
-    Query *guardedStatement(const QString &sql)
+    // A statement kept by its text in `cache`, prepared on first use.
+    Query *cached(std::map<QString, std::unique_ptr<Query>> &cache, const QString &sql)
     {
         dropStaleStatements();
-        auto it = guarded.find(sql);
-        if (it != guarded.end())
+        auto it = cache.find(sql);
+        if (it != cache.end())
             return it->second.get();
         auto query = std::make_unique<Query>(tr(), sql);
         Query *raw = query.get();
-        guarded.emplace(sql, std::move(query));
+        cache.emplace(sql, std::move(query));
         return raw;
     }
 
-    Query *select(const QString &sql)
-    {
-        dropStaleStatements();
-        auto it = selects.find(sql);
-        if (it != selects.end())
-            return it->second.get();
-        auto query = std::make_unique<Query>(tr(), sql);
-        Query *raw = query.get();
-        selects.emplace(sql, std::move(query));
-        return raw;
-    }
+    // The guarded update, delete and lock statements.
+    Query *guardedStatement(const QString &sql) { return cached(guarded, sql); }
+    Query *select(const QString &sql) { return cached(selects, sql); }
 
     int field(const QString &name) const { return fieldByName.value(name.toUpper(), -1); }
 
@@ -751,7 +743,8 @@ struct Dataset::Impl {
         }
     }
 
-    int runGuarded(const QString &sql, const Guarded &g, const QVector<QPair<QString, QVariant>> &values = {})
+    // The guarded statement, run with the new values and the guards' values.
+    Query *runGuarded(const QString &sql, const Guarded &g, const QVector<QPair<QString, QVariant>> &values = {})
     {
         Query *query = guardedStatement(sql);
         query->clearBindings();
@@ -760,7 +753,7 @@ struct Dataset::Impl {
         for (const auto &[name, value] : g.params)
             query->bindValue(name, value);
         query->exec();
-        return query->rowsAffected();
+        return query;
     }
 
     // Writes the columns the edit changed, each guarded by the value it was
@@ -785,7 +778,7 @@ struct Dataset::Impl {
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                 .arg(quoteIdentifier(updateTable), sets.join(QStringLiteral(", ")),
                                      g.conditions.join(QStringLiteral(" AND ")));
-        if (runGuarded(sql, g, values) != 1)
+        if (runGuarded(sql, g, values)->rowsAffected() != 1)
             refuseChangedRow();
         return true;
     }
@@ -800,11 +793,7 @@ struct Dataset::Impl {
                                 .arg(keyColumn(), quoteIdentifier(updateTable),
                                      g.conditions.join(QStringLiteral(" AND ")),
                                      lock ? QStringLiteral(" WITH LOCK") : QString());
-        Query *query = guardedStatement(sql);
-        query->clearBindings();
-        for (const auto &[name, value] : g.params)
-            query->bindValue(name, value);
-        query->exec();
+        Query *query = runGuarded(sql, g);
         const bool found = query->next();
         query->close();
         return found;
@@ -824,7 +813,7 @@ struct Dataset::Impl {
         addKeyAndExpectations(g, old);
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                                 .arg(quoteIdentifier(updateTable), g.conditions.join(QStringLiteral(" AND ")));
-        if (runGuarded(sql, g) != 1)
+        if (runGuarded(sql, g)->rowsAffected() != 1)
             refuseChangedRow();
     }
 

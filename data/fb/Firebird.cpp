@@ -565,6 +565,11 @@ Database::~Database()
         t->m_database = nullptr;
     }
     m_transactions.clear();
+    dropConnectionHandles();
+}
+
+void Database::dropConnectionHandles()
+{
     if (m_readTransaction) {
         m_readTransaction->release();
         m_readTransaction = nullptr;
@@ -694,14 +699,7 @@ void Database::markLost()
     m_lossShown = std::make_shared<bool>(false);
     for (Transaction *t : std::as_const(m_transactions))
         t->connectionLost();
-    if (m_readTransaction) {
-        m_readTransaction->release();
-        m_readTransaction = nullptr;
-    }
-    if (m_attachment) {
-        m_attachment->release();
-        m_attachment = nullptr;
-    }
+    dropConnectionHandles();
     emit connectionLost();
 }
 

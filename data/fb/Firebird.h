@@ -227,6 +227,8 @@ private:
     void registerTransaction(Transaction *t);
     void unregisterTransaction(Transaction *t);
     void markLost();
+    // Releases (never ends) the read transaction and the attachment.
+    void dropConnectionHandles();
     Error lostError() const;
     void endReadTransaction(bool commit);
 
@@ -289,6 +291,10 @@ private:
 // Inside PSQL (EXECUTE BLOCK bodies, procedure and trigger definitions)
 // ":NAME" is the block's own variable and is left alone. When the connection
 // closes, the statement is gone: exec() then raises db::Error.
+// A plain select runs in the transaction's readHandle() (the connection's
+// read-only transaction between units of work); anything else, a select
+// WITH LOCK included, starts the transaction. A selectable procedure that
+// writes must therefore be run with the transaction started.
 class Query {
 public:
     Query(Transaction *transaction, const QString &sql);
