@@ -1,6 +1,9 @@
 #include "platform/Shell.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -39,6 +42,38 @@ void Shell::setInstance(Shell *shell)
 bool DesktopShell::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+bool DesktopShell::sendMail(const QString &subject, const QString &attachment, QString *error)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (program.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("xdg-email bulunamadı (xdg-utils paketi).");
+        return false;
+    }
+    // Some mail programs keep xdg-email waiting until their window closes:
+    // a quick refusal is reported, a mail program still starting is left to run.
+    auto *process = new QProcess(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(program, {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--attach"),
+                             attachment});
+    if (!process->waitForStarted()) {
+        if (error)
+            *error = process->errorString();
+        process->deleteLater();
+        return false;
+    }
+    if (!process->waitForFinished(3000))
+        return true;
+    if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
+        return true;
+    if (error) {
+        *error = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+        if (error->isEmpty())
+            *error = QStringLiteral("xdg-email %1 koduyla bitti.").arg(process->exitCode());
+    }
+    return false;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "data/dataset/Dataset.h"
 #include "platform/Messages.h"
 #include "platform/camera/Camera.h"
+#include "widgets/forms/ListPrinting.h"
 #include "widgets/forms/Photograph.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/icons/Icons.h"
@@ -262,7 +263,14 @@ QPushButton *ListWindow::makeButton(const ListButtonDesign &design, QWidget *par
     if (design.width > 0)
         button->setFixedWidth(design.width);
     m_buttons.insert(design.objectName, button);
-    bindAction(button, design.action, design.objectName, lowerList);
+    if (design.action == ListAction::Print) {
+        const QString reportTemplate = design.reportTemplate;
+        connect(button, &QPushButton::clicked, this, [this, reportTemplate, lowerList] {
+            ui::guarded([this, reportTemplate, lowerList] { printList(reportTemplate, lowerList); });
+        });
+    } else {
+        bindAction(button, design.action, design.objectName, lowerList);
+    }
     return button;
 }
 
@@ -285,6 +293,7 @@ void ListWindow::bindAction(QObject *sender, ListAction action, const QString &o
     case ListAction::ExportPhoto:
         run = [this, lowerList] { ui::guarded([this, lowerList] { exportPhoto(lowerList); }); };
         break;
+    case ListAction::Print:       // buttons only, bound where they are made
     case ListAction::Separator:
         return;
     }
@@ -321,6 +330,11 @@ void ListWindow::setCommand(const QString &objectName, std::function<void()> com
         b->setEnabled(enabled);
     if (QAction *a = menuAction(objectName))
         a->setEnabled(enabled);
+}
+
+void ListWindow::printList(const QString &reportTemplate, bool lowerList)
+{
+    widgets::printList(reportTemplate, pane(lowerList).design->dataSource, this);
 }
 
 void ListWindow::runCommand(const QString &objectName)

@@ -53,6 +53,7 @@ enum class ListAction {
     TakePhoto,      // "Fotograf Çek": photograph for the upper list's current row
     DeletePhoto,    // "Fotografı Sil" of the list the menu belongs to
     ExportPhoto,    // "Fotografı Aktar" of the list the menu belongs to
+    Print,          // prints the button's list (the camera row: the upper list) through its report template
     Separator,      // menus only
 };
 
@@ -63,6 +64,15 @@ struct ListButtonDesign {
     ListAction action = ListAction::Command;
     bool bold = false;
     int width = 0;        // 0: as wide as the caption needs
+    QString reportTemplate;   // Print: the template file in the report folder
+
+    // A print button: "Yazdır" with the print icon unless told otherwise.
+    static ListButtonDesign print(const QString &objectName, const QString &reportTemplate,
+                                  const QString &caption = QStringLiteral("Yazdır"),
+                                  const QString &iconName = QStringLiteral("print"))
+    {
+        return {objectName, caption, iconName, ListAction::Print, false, 0, reportTemplate};
+    }
 };
 
 struct ListMenuItemDesign {
@@ -167,6 +177,8 @@ public:
     // Photograph and details of the focused row of the upper or lower list.
     void loadUpperPhoto();
     void loadLowerPhoto();
+    // A print button: the upper or lower list through a report template.
+    void printList(const QString &reportTemplate, bool lowerList);
     // The camera row's standard buttons.
     void connectCamera();
     void takePhoto();
