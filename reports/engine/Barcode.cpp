@@ -87,13 +87,14 @@ const Symbol &encode(BarcodeType type, const QString &data)
     return *symbol;
 }
 
-void draw(QPainter &painter, const ReportObject &object, const QRectF &rectMm, const QString &data)
+void draw(text::TextPainter &textPainter, const ReportObject &object, const QRectF &rectMm, const QString &data)
 {
     const Symbol &symbol = encode(object.barcode, data);
     if (!symbol.valid) {
-        text::draw(painter, object, rectMm, data);
+        textPainter.draw(object, rectMm, data);
         return;
     }
+    QPainter &painter = textPainter.painter();
     QRectF area = rectMm;
     QRectF textRect;
     if (object.showText && !symbol.twoDimensional) {
@@ -115,7 +116,7 @@ void draw(QPainter &painter, const ReportObject &object, const QRectF &rectMm, c
     for (const QRectF &bar : symbol.bars) {
         const double barHeight = symbol.twoDimensional ? bar.height() * sy : area.height();
         const double barTop = symbol.twoDimensional ? origin.y() + bar.y() * sy : area.top();
-        painter.drawRect(QRectF(origin.x() + bar.x() * sx, barTop, bar.width() * sx, barHeight));
+        painter.drawRect(text::units(QRectF(origin.x() + bar.x() * sx, barTop, bar.width() * sx, barHeight)));
     }
     painter.restore();
     if (textRect.isValid()) {
@@ -123,7 +124,7 @@ void draw(QPainter &painter, const ReportObject &object, const QRectF &rectMm, c
         caption.hAlign = HAlign::Center;
         caption.vAlign = VAlign::Center;
         caption.wordWrap = false;
-        text::draw(painter, caption, textRect, data);
+        textPainter.draw(caption, textRect, data);
     }
 }
 

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVector>
 
-class QPainter;
+namespace reports::text {
+class TextPainter;
+}
 
 namespace reports::barcode {
 
@@ -23,9 +25,9 @@ struct Symbol {
 // Encodes UTF-8 data (ECI 26 for symbologies that take it); cached.
 const Symbol &encode(BarcodeType type, const QString &data);
 
-// Draws a barcode object into `rectMm` with the painter in millimetres: a
+// Draws a barcode object into `rectMm` (the painter in font units): a
 // linear code stretched to the width with its text under it, a 2D code as
 // large a square as fits, centred. Data that cannot be encoded prints as text.
-void draw(QPainter &painter, const ReportObject &object, const QRectF &rectMm, const QString &data);
+void draw(text::TextPainter &painter, const ReportObject &object, const QRectF &rectMm, const QString &data);
 
 }  // namespace reports::barcode

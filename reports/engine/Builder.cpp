@@ -248,12 +248,24 @@ private:
 
     // --- evaluating ---------------------------------------------------------------
 
-    QString segmentText(const Expression &e, const QString &format, QVariant *value)
+    // A bare field reference of an expression, resolved once; null dataset
+    // when the expression is something else.
+    ResolvedField fieldOf(const Expression &e)
     {
+        const auto it = m_expressionFields.constFind(&e);
+        if (it != m_expressionFields.constEnd())
+            return *it;
         QString dataset;
         QString fieldName;
-        if (e.isField(&dataset, &fieldName)) {
-            const ResolvedField f = resolve(dataset, fieldName);
+        const ResolvedField f = e.isField(&dataset, &fieldName) ? resolve(dataset, fieldName) : ResolvedField{};
+        m_expressionFields.insert(&e, f);
+        return f;
+    }
+
+    QString segmentText(const Expression &e, const QString &format, QVariant *value)
+    {
+        const ResolvedField f = fieldOf(e);
+        if (f.dataset) {
             const int row = rowOf(f.dataset);
             if (row < 0)
                 return QString();
@@ -337,7 +349,7 @@ private:
             } catch (const ReportError &e) {
                 throw ReportError(QStringLiteral("%1 (%2): %3").arg(band.band->name, o.name, e.message()));
             }
-            inst.items << item;
+            inst.items << std::move(item);
             inst.totalPages << c.usesTotalPages;
         }
         // Stretching cells of a row end together, so their frames line up.
@@ -352,11 +364,11 @@ private:
 
     PreparedPage &page() { return m_result.pages.last(); }
 
-    void put(const BandInstance &inst, double x, double y)
+    void put(BandInstance &inst, double x, double y)
     {
         PreparedPage &p = page();
         for (int i = 0; i < inst.items.size(); ++i) {
-            PreparedItem item = inst.items[i];
+            PreparedItem item = std::move(inst.items[i]);
             item.rect.translate(x, y);
             if (inst.totalPages.value(i))
                 m_waitingForTotal.append({int(m_result.pages.size() - 1), int(p.items.size())});
@@ -727,6 +739,7 @@ private:
     PreparedReport m_result;
     QVector<std::pair<int, int>> m_waitingForTotal;
     QHash<QString, ResolvedField> m_fields;
+    QHash<const Expression *, ResolvedField> m_expressionFields;
 
     // The template page being built.
     PageSetup m_setup;

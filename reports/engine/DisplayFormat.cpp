@@ -37,7 +37,7 @@ QString formatValue(const QVariant &value, const QString &format)
 {
     if (format.isEmpty() || isEmptyValue(value))
         return displayValue(value);
-    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
         return turkish.toString(value.toDateTime(), format);

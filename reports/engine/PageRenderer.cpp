@@ -12,16 +12,18 @@ namespace reports {
 
 namespace {
 
-constexpr double kMmPerPoint = 25.4 / 72.0;
+constexpr double kUnitsPerPoint = 10.0;   // font units are tenths of a point
 
 QPen penOf(const FrameSpec &frame)
 {
     QPen pen(frame.color);
-    pen.setWidthF(std::max(0.05, frame.width * kMmPerPoint));
+    pen.setWidthF(std::max(0.5, frame.width * kUnitsPerPoint));
     pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
 
+// Frames of list cells are mostly closed: one rectangle instead of four lines.
 void drawFrame(QPainter &painter, const ReportObject &o, const QRectF &r)
 {
     if (o.background.isValid())
@@ -29,6 +31,11 @@ void drawFrame(QPainter &painter, const ReportObject &o, const QRectF &r)
     if (!o.frame.any())
         return;
     painter.setPen(penOf(o.frame));
+    if (o.frame.left && o.frame.top && o.frame.right && o.frame.bottom) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        return;
+    }
     if (o.frame.left)
         painter.drawLine(r.topLeft(), r.bottomLeft());
     if (o.frame.top)
@@ -72,13 +79,15 @@ void drawPicture(QPainter &painter, const ReportObject &o, const QRectF &r, cons
                         size.width(), size.height());
         break;
     }
-    case PictureFit::Clip:
-        target = QRectF(r.topLeft(), QSizeF(image.width() * 25.4 / 96.0, image.height() * 25.4 / 96.0));
+    case PictureFit::Clip: {
+        const double unitsPerPixel = text::kUnitsPerMm * 25.4 / 96.0;   // pictures at 96 dpi
+        target = QRectF(r.topLeft(), QSizeF(image.width() * unitsPerPixel, image.height() * unitsPerPixel));
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);
         painter.drawImage(target, image);
         painter.restore();
         return;
+    }
     }
     painter.drawImage(target, image);
 }
@@ -88,17 +97,21 @@ void drawPicture(QPainter &painter, const ReportObject &o, const QRectF &r, cons
 void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
 {
     painter.save();
-    painter.scale(dotsPerMm, dotsPerMm);
+    // Everything is drawn in font units, so texts need no scaling of their own.
+    painter.scale(dotsPerMm / text::kUnitsPerMm, dotsPerMm / text::kUnitsPerMm);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    text::TextPainter texts(painter);
     for (const PreparedItem &item : page.items) {
         const ReportObject &o = *item.object;
-        const QRectF &r = item.rect;
+        const QRectF r = text::units(item.rect);
         switch (o.kind) {
         case ObjectKind::Text:
             drawFrame(painter, o, r);
-            text::draw(painter, o, r, item.text);
+            if (o.frame.any())
+                texts.resetPen();
+            texts.draw(o, item.rect, item.text);
             break;
         case ObjectKind::Picture:
             drawPicture(painter, o, r, item.image);
@@ -106,7 +119,7 @@ void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
             break;
         case ObjectKind::Barcode:
             drawFrame(painter, o, r);
-            barcode::draw(painter, o, r, item.text);
+            barcode::draw(texts, o, item.rect, item.text);
             break;
         case ObjectKind::Line:
             painter.setPen(penOf(o.frame));
@@ -119,6 +132,8 @@ void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
             painter.setBrush(Qt::NoBrush);
             break;
         }
+        if (o.kind != ObjectKind::Text)
+            texts.resetPen();   // a frame or line pen replaced the text colour
     }
     painter.restore();
 }

@@ -26,12 +26,21 @@ QString fontKey(const FontSpec &spec)
 
 const CachedFont &cached(const FontSpec &spec)
 {
-    // Report rendering runs in the user-interface thread only.
+    // Report rendering runs in the user-interface thread only. A list asks
+    // for the same font many times in a row: that one is answered first.
+    static FontSpec lastSpec;
+    static const CachedFont *last = nullptr;
+    if (last && spec.size == lastSpec.size && spec.bold == lastSpec.bold && spec.italic == lastSpec.italic &&
+        spec.underline == lastSpec.underline && spec.family == lastSpec.family)
+        return *last;
     static QHash<QString, std::shared_ptr<CachedFont>> cache;
     const QString key = fontKey(spec);
     auto it = cache.constFind(key);
-    if (it != cache.constEnd())
+    if (it != cache.constEnd()) {
+        lastSpec = spec;
+        last = it->get();
         return **it;
+    }
     QFont f;
     f.setFamilies({spec.family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(std::max(1, int(std::lround(spec.size * 10))));
@@ -43,6 +52,8 @@ const CachedFont &cached(const FontSpec &spec)
     f.setKerning(false);
     auto entry = std::make_shared<CachedFont>(f);
     cache.insert(key, entry);
+    lastSpec = spec;
+    last = entry.get();
     return *entry;
 }
 
@@ -115,16 +126,27 @@ double neededHeight(const ReportObject &object, const QString &text)
     return lines.size() * lineHeight(object.font) + 2 * kPaddingY;
 }
 
-void draw(QPainter &painter, const ReportObject &object, const QRectF &rectMm, const QString &text)
+void TextPainter::draw(const ReportObject &object, const QRectF &rectMm, const QString &text)
 {
     if (text.isEmpty())
         return;
     const CachedFont &f = cached(object.font);
-    const QStringList lines = breakLines(text, object.font, rectMm.width(), object.wordWrap);
     const double lineUnits = f.metrics.lineSpacing();
-    const QRectF inner(rectMm.x() * kUnitsPerMm + kPaddingX * kUnitsPerMm, rectMm.y() * kUnitsPerMm + kPaddingY * kUnitsPerMm,
-                       std::max(0.0, rectMm.width() - 2 * kPaddingX) * kUnitsPerMm,
-                       std::max(0.0, rectMm.height() - 2 * kPaddingY) * kUnitsPerMm);
+    const QRectF outer = units(rectMm);
+    const QRectF inner = outer.adjusted(kPaddingX * kUnitsPerMm, kPaddingY * kUnitsPerMm, -kPaddingX * kUnitsPerMm,
+                                        -kPaddingY * kUnitsPerMm);
+    // Most texts are one line that fits: no breaking, no clipping.
+    QStringList lines;
+    double singleWidth = 0;
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        singleWidth = f.metrics.horizontalAdvance(text);
+        if (!object.wordWrap || singleWidth <= inner.width())
+            lines << text;
+    }
+    if (lines.isEmpty()) {
+        lines = breakLines(text, object.font, rectMm.width(), object.wordWrap);
+        singleWidth = -1;
+    }
     const double blockHeight = lines.size() * lineUnits;
     double top = inner.top();
     if (object.vAlign == VAlign::Center)
@@ -132,22 +154,26 @@ void draw(QPainter &painter, const ReportObject &object, const QRectF &rectMm, c
     else if (object.vAlign == VAlign::Bottom)
         top += inner.height() - blockHeight;
 
-    painter.save();
-    painter.scale(1 / kUnitsPerMm, 1 / kUnitsPerMm);
-    painter.setFont(f.font);
-    painter.setPen(object.font.color);
-    bool clipped = blockHeight > inner.height() + 0.5 * lineUnits;
+    if (m_font != &f) {
+        m_painter.setFont(f.font);
+        m_font = &f;
+    }
+    if (m_color != object.font.color) {
+        m_painter.setPen(object.font.color);
+        m_color = object.font.color;
+    }
     QVector<double> widths;
     widths.reserve(lines.size());
+    bool clipped = blockHeight > inner.height() + 0.5 * lineUnits;
     for (const QString &line : lines) {
-        widths << f.metrics.horizontalAdvance(line);
+        widths << (singleWidth >= 0 ? singleWidth : f.metrics.horizontalAdvance(line));
         if (widths.last() > inner.width() + 1)
             clipped = true;
     }
-    if (clipped)
-        painter.setClipRect(QRectF(rectMm.x() * kUnitsPerMm, rectMm.y() * kUnitsPerMm, rectMm.width() * kUnitsPerMm,
-                                   rectMm.height() * kUnitsPerMm),
-                            Qt::IntersectClip);
+    if (clipped) {
+        m_painter.save();
+        m_painter.setClipRect(outer, Qt::IntersectClip);
+    }
     double baseline = top + f.metrics.ascent();
     for (int i = 0; i < lines.size(); ++i) {
         double x = inner.left();
@@ -156,10 +182,11 @@ void draw(QPainter &painter, const ReportObject &object, const QRectF &rectMm, c
         else if (object.hAlign == HAlign::Right)
             x += inner.width() - widths[i];
         if (!lines[i].isEmpty())
-            painter.drawText(QPointF(x, baseline), lines[i]);
+            m_painter.drawText(QPointF(x, baseline), lines[i]);
         baseline += lineUnits;
     }
-    painter.restore();
+    if (clipped)
+        m_painter.restore();
 }
 
 }  // namespace reports::text

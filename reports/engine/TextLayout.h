@@ -36,7 +36,29 @@ QStringList breakLines(const QString &text, const FontSpec &spec, double widthMm
 // The height an object needs to show all of its text, mm.
 double neededHeight(const ReportObject &object, const QString &text);
 
-// Draws a text object's text inside `rectMm` with the painter in millimetres.
-void draw(QPainter &painter, const ReportObject &object, const QRectF &rectMm, const QString &text);
+// A rectangle in millimetres in font units.
+inline QRectF units(const QRectF &mm)
+{
+    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm, mm.height() * kUnitsPerMm);
+}
+
+// Draws texts with a painter whose unit is the font unit (a tenth of a
+// point), setting font and colour only when they change: a list page has
+// hundreds of texts in two or three fonts.
+class TextPainter {
+public:
+    explicit TextPainter(QPainter &painter) : m_painter(painter) {}
+    QPainter &painter() { return m_painter; }
+
+    // A text object's text inside `rectMm`.
+    void draw(const ReportObject &object, const QRectF &rectMm, const QString &text);
+    // Forget the pen set, after someone else drew lines with another.
+    void resetPen() { m_color = QColor(); }
+
+private:
+    QPainter &m_painter;
+    const void *m_font = nullptr;
+    QColor m_color;
+};
 
 }  // namespace reports::text
