@@ -23,6 +23,7 @@ PageView::PageView(const PreparedReport &report, QWidget *parent) : QAbstractScr
     viewport()->setAutoFillBackground(true);
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, QColor(128, 128, 128));
+    p.setColor(QPalette::Base, QColor(128, 128, 128));
     viewport()->setPalette(p);
     setFocusPolicy(Qt::StrongFocus);
     m_current = m_report.pages.isEmpty() ? -1 : 0;
