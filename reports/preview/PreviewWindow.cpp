@@ -22,7 +22,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -106,23 +105,24 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent) : QD
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     root->addWidget(bar);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    lvSayfalar = new QListView(splitter);
+    auto *pages = new QHBoxLayout;
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->setSpacing(0);
+    lvSayfalar = new QListView(this);
     lvSayfalar->setObjectName(QStringLiteral("lvSayfalar"));
     lvSayfalar->setViewMode(QListView::IconMode);
     lvSayfalar->setFlow(QListView::TopToBottom);
     lvSayfalar->setWrapping(false);
     lvSayfalar->setMovement(QListView::Static);
     lvSayfalar->setIconSize(QSize(kThumbnailWidth, kThumbnailWidth * 3 / 2));
-    lvSayfalar->setUniformItemSizes(true);
-    lvSayfalar->setSpacing(6);
+    // Room for a portrait page and its number under it.
+    lvSayfalar->setGridSize(QSize(kThumbnailWidth + 16, kThumbnailWidth * 3 / 2 + 28));
     lvSayfalar->setModel(new ThumbnailModel(m_report, lvSayfalar));
     lvSayfalar->setFixedWidth(kThumbnailWidth + 40);
-    m_view = new PageView(m_report, splitter);
-    splitter->addWidget(lvSayfalar);
-    splitter->addWidget(m_view);
-    splitter->setStretchFactor(1, 1);
-    root->addWidget(splitter, 1);
+    m_view = new PageView(m_report, this);
+    pages->addWidget(lvSayfalar);
+    pages->addWidget(m_view, 1);
+    root->addLayout(pages, 1);
 
     buildToolBar(bar);
     connect(m_view, &PageView::currentPageChanged, this, &PreviewWindow::updateNavigation);
