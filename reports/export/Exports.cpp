@@ -259,26 +259,23 @@ QStringList writeImages(const PreparedReport &report, const QString &path, const
         throw ReportError(QStringLiteral("%1 biçiminde resim yazılamıyor: bu bilgisayarda %1 desteği yok "
                                          "(qt6-image-formats-plugins paketi).")
                               .arg(QString::fromLatin1(format).toUpper()));
-    // Every page is written before any is put in place, so a failure leaves none.
-    std::vector<std::unique_ptr<OutputFile>> files;
+    // Each page's file is complete or absent; pages before a failure stay.
     QStringList written;
     for (int i = 0; i < report.pages.size(); ++i) {
         step(progress, i, int(report.pages.size()));
         const QString pagePath = imagePagePath(path, i);
-        auto file = std::make_unique<OutputFile>(pagePath);
+        OutputFile file(pagePath);
         const QImage image = renderPageImage(report.pages[i], dpi);
-        QImageWriter writer(file->device(), format);
+        QImageWriter writer(file.device(), format);
         if (format == "tiff" || format == "tif")
             writer.setCompression(1);   // LZW
         if (format == "jpeg" || format == "jpg")
             writer.setQuality(90);
         if (!writer.write(image))
             cannotWrite(pagePath, writer.errorString());
-        files.push_back(std::move(file));
+        file.commit();
         written << pagePath;
     }
-    for (auto &file : files)
-        file->commit();
     return written;
 }
 

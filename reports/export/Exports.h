@@ -18,7 +18,8 @@ namespace reports {
 void writePdf(const PreparedReport &report, const QString &path, const Progress &progress = {});
 
 // One picture per page: "name.png", then "name_2.png", "name_3.png" ...
-// `format` is png, jpeg, bmp or tiff. Returns the files written.
+// `format` is png, jpeg, bmp or tiff. Returns the files written; each is
+// complete, and a failure or cancel leaves the pages before it.
 QStringList writeImages(const PreparedReport &report, const QString &path, const QByteArray &format, double dpi = 150,
                         const Progress &progress = {});
 // The file of page `index` (0-based) for an image export to `path`.
