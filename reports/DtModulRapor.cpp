@@ -6,8 +6,8 @@
 #include "platform/Paths.h"
 #include "reports/engine/ReportError.h"
 #include "reports/preview/PreviewWindow.h"
-#include "reports/preview/ProgressDialog.h"
-#include "widgets/forms/ListPrinting.h"
+#include "widgets/forms/ListWindow.h"
+#include "widgets/forms/WorkProgress.h"
 
 #include <QFileInfo>
 
@@ -23,7 +23,7 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(QObject *parent) : QObject(parent)
         preview.exec();
     };
     // The print buttons of the list windows print through this module.
-    widgets::setListPrinter([this](const QString &templateFile, db::DataSource *list, QWidget *parent) {
+    widgets::ListWindow::setListPrinter([this](const QString &templateFile, db::DataSource *list, QWidget *parent) {
         print(templateFile, list, parent);
     });
     Frm_DataModule_Rapor = this;
@@ -32,7 +32,7 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(QObject *parent) : QObject(parent)
 TFrm_DataModule_Rapor::~TFrm_DataModule_Rapor()
 {
     if (Frm_DataModule_Rapor == this) {
-        widgets::setListPrinter({});
+        widgets::ListWindow::setListPrinter({});
         Frm_DataModule_Rapor = nullptr;
     }
 }
@@ -82,8 +82,8 @@ void TFrm_DataModule_Rapor::print(const QString &templateFile, db::DataSource *l
     bindDatasets(list);
     try {
         loadTemplate(path);
-        reports::ProgressDialog progress(parent, QStringLiteral("Rapor hazırlanıyor..."));
-        prepare(progress.callback());
+        widgets::WorkProgress progress(parent, QStringLiteral("Rapor hazırlanıyor..."));
+        prepare([&progress](int done, int total) { return progress.step(done, total); });
     } catch (const reports::Cancelled &) {
         return;
     } catch (const reports::ReportError &e) {

@@ -14,6 +14,7 @@ packages=(
   qt6-image-formats-plugins xdg-utils
   poppler-utils odt2txt
   xvfb xauth
+  python3-xlrd
 )
 
 missing=()

@@ -5,6 +5,10 @@
 #include "reports/engine/ReportError.h"
 #include "reports/engine/TextLayout.h"
 #include "reports/export/PageTable.h"
+#include "reports/export/PageTableSource.h"
+#include "reports/tables/AtomicFile.h"
+#include "reports/tables/CsvWriter.h"
+#include "reports/xls/TableXls.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -40,30 +44,6 @@ void step(const Progress &progress, int done, int total)
     if (progress && !progress(done, total))
         throw Cancelled();
 }
-
-// A file that appears only when commit() is reached.
-class OutputFile {
-public:
-    explicit OutputFile(const QString &path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::WriteOnly))
-            cannotWrite(path, m_file.errorString());
-    }
-    QSaveFile *device() { return &m_file; }
-    void write(const QByteArray &bytes)
-    {
-        if (m_file.write(bytes) != bytes.size())
-            cannotWrite(m_file.fileName(), m_file.errorString());
-    }
-    void commit()
-    {
-        if (!m_file.commit())
-            cannotWrite(m_file.fileName(), m_file.errorString());
-    }
-
-private:
-    QSaveFile m_file;
-};
 
 QString htmlEscape(const QString &text)
 {
@@ -186,18 +166,6 @@ QString htmlItem(const PreparedItem &item)
     return QString();
 }
 
-QString csvField(const QString &text)
-{
-    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
-                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
-                       (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
-    if (!quote)
-        return text;
-    QString escaped = text;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
 // Trailing empty cells left out of a row.
 int usedCells(const TableRow &row)
 {
@@ -217,7 +185,7 @@ QString creatorName()
 
 void writePdf(const PreparedReport &report, const QString &path, const Progress &progress)
 {
-    OutputFile file(path);
+    tables::AtomicFile file(path);
     {
         QPdfWriter writer(file.device());
         writer.setCreator(creatorName());
@@ -264,7 +232,7 @@ QStringList writeImages(const PreparedReport &report, const QString &path, const
     for (int i = 0; i < report.pages.size(); ++i) {
         step(progress, i, int(report.pages.size()));
         const QString pagePath = imagePagePath(path, i);
-        OutputFile file(pagePath);
+        tables::AtomicFile file(pagePath);
         const QImage image = renderPageImage(report.pages[i], dpi);
         QImageWriter writer(file.device(), format);
         if (format == "tiff" || format == "tif")
@@ -302,27 +270,19 @@ void writeHtml(const PreparedReport &report, const QString &path, const Progress
         html += QStringLiteral("</div>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");
-    OutputFile file(path);
+    tables::AtomicFile file(path);
     file.write(html.toUtf8());
     file.commit();
 }
 
-void writeCsv(const PreparedReport &report, const QString &path)
+bool writeCsv(const PreparedReport &report, const QString &path, const Progress &progress)
 {
-    const PageTable table = pageTable(report);
-    QString out;
-    for (const QVector<TableRow> &rows : table.pages) {
-        for (const TableRow &row : rows) {
-            QStringList fields;
-            for (const TableCell &cell : row.cells)
-                fields << csvField(cell.text);
-            out += fields.join(QLatin1Char(';')) + QLatin1String("\r\n");
-        }
-    }
-    OutputFile file(path);
-    // With the byte order mark, spreadsheet programs read the Turkish letters as UTF-8.
-    file.write(QByteArray("\xEF\xBB\xBF") + out.toUtf8());
-    file.commit();
+    return tables::writeCsv(PageTableSource(report, PageTableSource::Values::Printed), path, progress);
+}
+
+bool writeXls(const PreparedReport &report, const QString &path, const Progress &progress)
+{
+    return xls::writeTable(PageTableSource(report, PageTableSource::Values::Typed), path, progress);
 }
 
 void writeText(const PreparedReport &report, const QString &path)
@@ -353,7 +313,7 @@ void writeText(const PreparedReport &report, const QString &path)
                 out += line + QLatin1Char('\n');
         }
     }
-    OutputFile file(path);
+    tables::AtomicFile file(path);
     file.write(out.toUtf8());
     file.commit();
 }
@@ -394,7 +354,7 @@ void writeOdt(const PreparedReport &report, const QString &path)
     QTextDocumentWriter writer(&buffer, "odf");
     if (!writer.write(&document))
         cannotWrite(path, QStringLiteral("OpenDocument yazıcısı belgeyi yazamadı"));
-    OutputFile file(path);
+    tables::AtomicFile file(path);
     file.write(buffer.data());
     file.commit();
 }
@@ -406,6 +366,13 @@ QString ExportFormat::filter() const
 
 const QVector<ExportFormat> &exportFormats()
 {
+    // The table writers answer a cancel with false; the others throw Cancelled.
+    auto cancellable = [](bool (*write)(const PreparedReport &, const QString &, const Progress &)) {
+        return [write](const PreparedReport &r, const QString &path, const Progress &progress) {
+            if (!write(r, path, progress))
+                throw Cancelled();
+        };
+    };
     auto images = [](const char *format) {
         return [format](const PreparedReport &r, const QString &path, const Progress &progress) {
             writeImages(r, path, QByteArray(format), 150, progress);
@@ -416,8 +383,8 @@ const QVector<ExportFormat> &exportFormats()
         {QStringLiteral("html"), QStringLiteral("HTML Belgesi"), QStringLiteral("html"), writeHtml},
         {QStringLiteral("odt"), QStringLiteral("OpenDocument Metin Belgesi"), QStringLiteral("odt"),
          [](const PreparedReport &r, const QString &path, const Progress &) { writeOdt(r, path); }},
-        {QStringLiteral("csv"), QStringLiteral("CSV Dosyası"), QStringLiteral("csv"),
-         [](const PreparedReport &r, const QString &path, const Progress &) { writeCsv(r, path); }},
+        {QStringLiteral("xls"), QStringLiteral("Microsoft Excel Belgesi"), QStringLiteral("xls"), cancellable(writeXls)},
+        {QStringLiteral("csv"), QStringLiteral("CSV Dosyası"), QStringLiteral("csv"), cancellable(writeCsv)},
         {QStringLiteral("txt"), QStringLiteral("Düz Metin"), QStringLiteral("txt"),
          [](const PreparedReport &r, const QString &path, const Progress &) { writeText(r, path); }},
         {QStringLiteral("png"), QStringLiteral("PNG Resmi"), QStringLiteral("png"), images("png")},

@@ -1,8 +1,9 @@
 #pragma once
 // Writing prepared pages to files. Every writer produces a complete file or
 // none (a temporary file renamed at the end): a failure or a cancel leaves
-// the file that was there before, and throws ReportError (Turkish, with the
-// reason) or Cancelled.
+// the file that was there before. A file that cannot be written throws
+// tables::Error, any other fault ReportError (both Turkish, with the
+// reason); a cancel throws Cancelled (the table writers answer false).
 
 #include "reports/engine/Prepared.h"
 #include "reports/engine/Progress.h"
@@ -28,8 +29,9 @@ QString imagePagePath(const QString &path, int index);
 // One HTML file: each page as a sheet, objects where they print, pictures as PNG inside the file.
 void writeHtml(const PreparedReport &report, const QString &path, const Progress &progress = {});
 
-// The pages' texts as rows and columns (see PageTable.h):
-void writeCsv(const PreparedReport &report, const QString &path);        // ";" separated, quotes only where needed, UTF-8
+// The pages' texts as rows and columns (see PageTable.h), the first row as header:
+bool writeCsv(const PreparedReport &report, const QString &path, const Progress &progress = {});  // texts as printed
+bool writeXls(const PreparedReport &report, const QString &path, const Progress &progress = {});  // values in their types
 void writeText(const PreparedReport &report, const QString &path);       // plain text, columns kept, a form feed between pages
 void writeOdt(const PreparedReport &report, const QString &path);        // OpenDocument text, a table per page
 

@@ -7,7 +7,8 @@
 #include "reports/export/Exports.h"
 #include "reports/export/Printing.h"
 #include "reports/preview/PageView.h"
-#include "reports/preview/ProgressDialog.h"
+#include "reports/tables/TableError.h"
+#include "widgets/forms/WorkProgress.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -235,11 +236,13 @@ void PreviewWindow::printReport()
 
 void PreviewWindow::printTo(QPrinter &printer)
 {
-    ProgressDialog progress(this, QStringLiteral("Yazdırılıyor..."));
+    widgets::WorkProgress progress(this, QStringLiteral("Yazdırılıyor..."));
     try {
-        reports::printReport(m_report, printer, progress.callback());
+        reports::printReport(m_report, printer, [&progress](int done, int total) { return progress.step(done, total); });
     } catch (const Cancelled &) {
     } catch (const ReportError &e) {
+        ui::message(this, e.message(), QStringLiteral("Uyarı"), ui::Icon::Warning, ui::Buttons::Ok);
+    } catch (const tables::Error &e) {
         ui::message(this, e.message(), QStringLiteral("Uyarı"), ui::Icon::Warning, ui::Buttons::Ok);
     }
 }
@@ -256,13 +259,15 @@ bool PreviewWindow::exportTo(const ExportFormat &format)
 
 bool PreviewWindow::exportTo(const ExportFormat &format, const QString &path)
 {
-    ProgressDialog progress(this, QStringLiteral("Kaydediliyor..."));
+    widgets::WorkProgress progress(this, QStringLiteral("Kaydediliyor..."));
     try {
-        format.write(m_report, path, progress.callback());
+        format.write(m_report, path, [&progress](int done, int total) { return progress.step(done, total); });
         return true;
     } catch (const Cancelled &) {
         return false;
     } catch (const ReportError &e) {
+        ui::message(this, e.message(), QStringLiteral("Uyarı"), ui::Icon::Warning, ui::Buttons::Ok);
+    } catch (const tables::Error &e) {
         ui::message(this, e.message(), QStringLiteral("Uyarı"), ui::Icon::Warning, ui::Buttons::Ok);
         return false;
     }

@@ -8,6 +8,8 @@
 #include "reports/engine/Builder.h"
 #include "reports/engine/ReportError.h"
 #include "reports/export/Exports.h"
+#include "reports/tables/TableError.h"
+#include "tests/support/XlsBook.h"
 #include "reports/preview/PageView.h"
 #include "reports/preview/PreviewWindow.h"
 #include "reports/tests/MemoryDataset.h"
@@ -109,6 +111,7 @@ private slots:
     void rowAndColumnFormats_data();
     void rowAndColumnFormats();
     void documentFormats();
+    void spreadsheetKeepsTypes();
     void imagesOnePerPage_data();
     void imagesOnePerPage();
     void filesAreCompleteOrAbsent();
@@ -189,6 +192,18 @@ void TestPreview::documentFormats()
     QCOMPARE(html.count(QStringLiteral("<div class=\"p\"")), 2);
 }
 
+void TestPreview::spreadsheetKeepsTypes()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    exportFormat("xls")->write(f.report, dir.filePath("rapor.xls"), {});
+    const testsupport::XlsBook book(dir.filePath("rapor.xls"));
+    QCOMPARE(book.rowTexts(0, 0), QStringList({"Adı Soyadı", "Firma", "Süre"}));
+    QCOMPARE(book.rowTexts(0, 2), QStringList({"fiş; ofis", "Firma 2", "1235.5"}));
+    QCOMPARE(book.cell(0, 2, 2).kind, testsupport::XlsCell::Kind::Number);   // the hours as a number
+    QCOMPARE(book.rowTexts(0, 4), QStringList({"Son sayfa", "", ""}));
+}
+
 void TestPreview::imagesOnePerPage_data()
 {
     QTest::addColumn<QString>("format");
@@ -233,12 +248,12 @@ void TestPreview::filesAreCompleteOrAbsent()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"rapor.pdf"});
 
     // A folder that cannot hold the file: a Turkish error naming it.
-    const QString notAFolder = dir.filePath("rapor.pdf/alt.csv");
+    const QString notAFolder = dir.filePath("rapor.pdf/alt.pdf");
     try {
-        writeCsv(f.report, notAFolder);
+        writePdf(f.report, notAFolder);
         QFAIL("written into a file as if it were a folder");
-    } catch (const ReportError &e) {
-        QVERIFY2(e.message().contains("yazılamadı") && e.message().contains("alt.csv"), qPrintable(e.message()));
+    } catch (const tables::Error &e) {
+        QVERIFY2(e.message().contains("alt.pdf"), qPrintable(e.message()));
     }
 }
 

@@ -9,6 +9,11 @@
 #include "reports/DtModulRapor.h"
 #include "reports/engine/ReportError.h"
 #include "reports/export/Exports.h"
+#include "reports/GridTable.h"
+#include "reports/tables/CsvWriter.h"
+#include "reports/tables/TableError.h"
+#include "reports/xls/TableXls.h"
+#include "widgets/grid/DataGrid.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,7 +115,37 @@ QString writePdf(const widgets::ListWindowDesign &design, const widgets::ListPan
             pane.dataset->recordCount());
     } catch (const reports::ReportError &e) {
         throw Failure(OutputFault, e.message());
+    } catch (const tables::Error &e) {
+        throw Failure(OutputFault, e.message());
     }
+}
+
+// As "Excel'e Aktar" writes it: the list's grid with its stored layout
+// (visible columns in their order), values in their types.
+QString writeTable(const widgets::ListPaneDesign &pane, const areas::UnattendedList &list, Output output,
+                   const QString &file)
+{
+    widgets::DataGrid grid;
+    grid.setObjectName(pane.gridName);   // the stored layout names its columns under the grid's name
+    grid.setMode(widgets::DataGrid::Mode::List);
+    grid.setColumns(pane.columns);
+    if (pane.dataSource)
+        grid.setDataSource(pane.dataSource);
+    else
+        grid.setDataset(pane.dataset);
+    const QString layout = list.layoutFile.isEmpty() ? QString() : platform::settingsFile(list.layoutFile);
+    if (!layout.isEmpty() && QFileInfo::exists(layout))
+        grid.restoreLayout(layout);
+    const reports::GridTable table(grid);
+    try {
+        if (output == Output::Xls)
+            xls::writeTable(table, file);
+        else
+            tables::writeCsv(table, file);
+    } catch (const tables::Error &e) {
+        throw Failure(OutputFault, e.message());
+    }
+    return QStringLiteral("%1: %2 satır").arg(QDir::toNativeSeparators(file)).arg(table.rowCount());
 }
 
 }  // namespace
@@ -175,14 +210,9 @@ QString run(const Request &r)
         throw Failure(DatabaseFault, QStringLiteral("Liste okunamadı: %1").arg(e.message()));
     }
 
-    switch (r.output) {
-    case Output::Pdf:
+    if (r.output == Output::Pdf)
         return writePdf(design, pane, *list, r.file);
-    case Output::Xls:
-    case Output::Csv:
-        break;
-    }
-    throw Failure(Usage, QStringLiteral("Bu çıktı biçimi henüz yazılamıyor."));
+    return writeTable(pane, *list, r.output, r.file);
 }
 
 }  // namespace rapor

@@ -4,7 +4,8 @@
 // It reads the installation's settings like the program, logs in like the
 // login window, opens the list as its window would (with the same period
 // unless told another) and writes it through the list's report template
-// (PDF) or as the list's grid shows it (spreadsheet, CSV).
+// (PDF) or as "Excel'e Aktar" writes its grid (spreadsheet, CSV): the visible
+// columns of the stored grid layout, in their order, values in their types.
 
 #include "data/filter/Filter.h"
 

@@ -3,6 +3,7 @@
 // opens or as asked, and every refusal in Turkish with its exit code.
 
 #include "data/fb/Firebird.h"
+#include "tests/support/XlsBook.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,7 @@ private slots:
     void initTestCase();
     void visitorsInsideToPdf();
     void periodAsTheWindowOpensOrAsAsked();
+    void spreadsheetAsTheGridShows();
     void refusals_data();
     void refusals();
 
@@ -146,6 +148,37 @@ void TestRapor::periodAsTheWindowOpensOrAsAsked()
     QVERIFY2(everything.out.contains(QStringLiteral(" %1 satır").arg(all)), qPrintable(everything.out));
 }
 
+// The stored layout of the list of those who left hides the name and the
+// telephone: the spreadsheet and the CSV leave them out as the grid does.
+void TestRapor::spreadsheetAsTheGridShows()
+{
+    QFile layout(m_install + QStringLiteral("/Ayarlar/ZC"));
+    QVERIFY(layout.open(QIODevice::WriteOnly));
+    layout.write("[cxGrid2/cxGridDBBandedTableView1Column2]\r\nVisible=False\r\n"
+                 "[cxGrid2/cxGridDBBandedTableView1Column3]\r\nVisible=False\r\n");
+    layout.close();
+    const int all = int(names(QStringLiteral("GIRIS_CIKIS = 2")).size());
+
+    const QString csv = m_dir.filePath(QStringLiteral("cikanlar.csv"));
+    const Result c = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--csv", csv});
+    QVERIFY2(c.code == 0, qPrintable(c.err));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("Çıkış Zamanı;Firma Adı;Kimlik Belge Türü")), qPrintable(lines.value(0)));
+    QCOMPARE(lines.size(), all + 1);
+
+    const QString xls = m_dir.filePath(QStringLiteral("cikanlar.xls"));
+    const Result x = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--xls", xls});
+    QVERIFY2(x.code == 0, qPrintable(x.err));
+    const testsupport::XlsBook book(xls);
+    QCOMPARE(book.rowCount(0), all + 1);
+    QCOMPARE(book.cell(0, 0, 0).text, QStringLiteral("Çıkış Zamanı"));
+    QCOMPARE(book.cell(0, 1, 0).kind, testsupport::XlsCell::Kind::DateTime);
+    QVERIFY(!book.rowTexts(0, 0).contains(QStringLiteral("Ziyaretçi Adı Soyadı")));
+    QFile::remove(layout.fileName());
+}
+
 void TestRapor::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -177,7 +210,7 @@ void TestRapor::refusals_data()
     QTest::newRow("no database") << QStringList{"--liste", "ziyaretci-giris", "--pdf", pdf, "--kurulum", m_dir.filePath("bozuk")}
                                  << QByteArray("admin\n") << 3 << "Firma kataloğu açılamadı";
     QTest::newRow("unwritable file") << QStringList{"--liste", "ziyaretci-giris", "--pdf", "/proc/yok/liste.pdf"}
-                                     << QByteArray("admin\n") << 4 << "yazılamadı";
+                                     << QByteArray("admin\n") << 4 << "Dosya oluşturulamadı: /proc/yok/liste.pdf";
 }
 
 void TestRapor::refusals()

@@ -191,14 +191,14 @@ void TestZiyaretciler::buttonsAndCommandItems()
 {
     Desk d;
     d.open();
-    // Export and column chooser come later: disabled until then. The prints
-    // and the badge print through the report module.
-    for (QPushButton *b : {d.w->cxButton3, d.w->cxButton4, d.w->btn8, d.w->cxButton8}) {
+    // The exports and prints need the program's exporter and report module,
+    // which this test does not install.
+    for (QPushButton *b : {d.w->cxButton3, d.w->cxButton4, d.w->cxButton5, d.w->cxButton6, d.w->cxButton7}) {
         QVERIFY(b);
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     }
-    for (QPushButton *b : {d.w->cxButton5, d.w->cxButton6, d.w->cxButton7})
-        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(d.w->btn8->isEnabled());
+    QVERIFY(d.w->cxButton8->isEnabled());
     QVERIFY(d.w->cxButton1->isEnabled());
     QVERIFY(d.w->cxButton2->isEnabled());
 

@@ -4,7 +4,6 @@
 #include "data/dataset/Dataset.h"
 #include "platform/Messages.h"
 #include "platform/camera/Camera.h"
-#include "widgets/forms/ListPrinting.h"
 #include "widgets/forms/Photograph.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/icons/Icons.h"
@@ -26,6 +25,18 @@ namespace widgets {
 const QRect ListWindow::PreviewArea(3, 3, 240, 176);
 
 namespace {
+
+ListWindow::ListExporter &exporterSlot()
+{
+    static ListWindow::ListExporter exporter;
+    return exporter;
+}
+
+ListWindow::ListPrinter &printerSlot()
+{
+    static ListWindow::ListPrinter printer;
+    return printer;
+}
 
 const QColor HeadingColor(105, 105, 105);   // the dark shadow of the desktop scheme
 const QColor DetailHeadingColor(128, 128, 128);
@@ -268,6 +279,7 @@ QPushButton *ListWindow::makeButton(const ListButtonDesign &design, QWidget *par
         connect(button, &QPushButton::clicked, this, [this, reportTemplate, lowerList] {
             ui::guarded([this, reportTemplate, lowerList] { printList(reportTemplate, lowerList); });
         });
+        button->setEnabled(bool(listPrinter()));
     } else {
         bindAction(button, design.action, design.objectName, lowerList);
     }
@@ -293,6 +305,9 @@ void ListWindow::bindAction(QObject *sender, ListAction action, const QString &o
     case ListAction::ExportPhoto:
         run = [this, lowerList] { ui::guarded([this, lowerList] { exportPhoto(lowerList); }); };
         break;
+    case ListAction::ExportList:
+        run = [this, lowerList] { ui::guarded([this, lowerList] { exportList(lowerList); }); };
+        break;
     case ListAction::Print:       // buttons only, bound where they are made
     case ListAction::Separator:
         return;
@@ -301,12 +316,32 @@ void ListWindow::bindAction(QObject *sender, ListAction action, const QString &o
         connect(button, &QPushButton::clicked, this, run);
     else if (auto *a = qobject_cast<QAction *>(sender))
         connect(a, &QAction::triggered, this, run);
-    if (action == ListAction::Command) {
+    if (action == ListAction::Command || (action == ListAction::ExportList && !listExporter())) {
         if (auto *w = qobject_cast<QWidget *>(sender))
             w->setEnabled(false);
         else if (auto *a = qobject_cast<QAction *>(sender))
             a->setEnabled(false);
     }
+}
+
+void ListWindow::setListExporter(ListExporter exporter)
+{
+    exporterSlot() = std::move(exporter);
+}
+
+const ListWindow::ListExporter &ListWindow::listExporter()
+{
+    return exporterSlot();
+}
+
+void ListWindow::setListPrinter(ListPrinter printer)
+{
+    printerSlot() = std::move(printer);
+}
+
+const ListWindow::ListPrinter &ListWindow::listPrinter()
+{
+    return printerSlot();
 }
 
 QPushButton *ListWindow::button(const QString &objectName) const
@@ -334,7 +369,8 @@ void ListWindow::setCommand(const QString &objectName, std::function<void()> com
 
 void ListWindow::printList(const QString &reportTemplate, bool lowerList)
 {
-    widgets::printList(reportTemplate, pane(lowerList).design->dataSource, this);
+    if (const ListPrinter &printer = listPrinter())
+        printer(reportTemplate, pane(lowerList).design->dataSource, this);
 }
 
 void ListWindow::runCommand(const QString &objectName)
@@ -478,6 +514,12 @@ void ListWindow::exportPhoto(bool lowerList)
     if (fileName.isEmpty())
         return;
     m_image->saveJpeg(fileName);
+}
+
+void ListWindow::exportList(bool lowerList)
+{
+    if (const ListExporter &exporter = listExporter())
+        exporter(this, pane(lowerList).grid);
 }
 
 }  // namespace widgets

@@ -11,8 +11,12 @@
 //
 // Members state only what is theirs (datasets, columns, captions, menus,
 // detail rows) in a ListWindowDesign. Buttons and menu items whose action is
-// supplied later (prints, exports, the area's commands) stay disabled until
-// setCommand() gives them one.
+// supplied later (the area's commands) stay disabled until setCommand()
+// gives them one. An "Excel'e Aktar" button states only ListAction::ExportList:
+// it writes the list under its heading through the exporter the program
+// installed (setListExporter). A print button states its report template
+// (ListButtonDesign::print): it prints its list through the printer the
+// report module installed (setListPrinter).
 
 #include "widgets/forms/ChildForm.h"
 #include "widgets/grid/GridColumn.h"
@@ -53,6 +57,7 @@ enum class ListAction {
     TakePhoto,      // "Fotograf Çek": photograph for the upper list's current row
     DeletePhoto,    // "Fotografı Sil" of the list the menu belongs to
     ExportPhoto,    // "Fotografı Aktar" of the list the menu belongs to
+    ExportList,     // "Excel'e Aktar": the list under the button's heading
     Print,          // prints the button's list (the camera row: the upper list) through its report template
     Separator,      // menus only
 };
@@ -170,6 +175,18 @@ public:
     // function disables it again. Errors it raises go to the general error box.
     void setCommand(const QString &objectName, std::function<void()> command);
 
+    // What "Excel'e Aktar" runs, for the window and the grid of its list; the
+    // writers live above the widgets, so the program installs it once.
+    // Export buttons of windows made while none is installed stay disabled.
+    using ListExporter = std::function<void(QWidget *window, const DataGrid *grid)>;
+    static void setListExporter(ListExporter exporter);
+    static const ListExporter &listExporter();
+    // What a print button runs, for its report template and list; the same
+    // way, print buttons of windows made while none is installed stay disabled.
+    using ListPrinter = std::function<void(const QString &reportTemplate, db::DataSource *list, QWidget *window)>;
+    static void setListPrinter(ListPrinter printer);
+    static const ListPrinter &listPrinter();
+
     // --- handlers -------------------------------------------------------------
     void FormShow() override;
     bool FormCloseQuery() override;
@@ -185,6 +202,8 @@ public:
     // The photograph items of either list's menu.
     void deletePhoto(bool lowerList);
     void exportPhoto(bool lowerList);
+    // "Excel'e Aktar" of either list.
+    void exportList(bool lowerList);
 
     // The camera panel's pixels as a photograph shows them: the whole panel,
     // with the camera's current picture in its place.
