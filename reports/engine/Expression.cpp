@@ -345,16 +345,8 @@ private:
 
 bool isIntegral(const QVariant &v)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return true;
-    default:
-        return false;
-    }
+    const int type = v.metaType().id();
+    return isNumber(v) && type != QMetaType::Double && type != QMetaType::Float;
 }
 
 bool truth(const QVariant &v)
@@ -536,22 +528,6 @@ bool anyNode(const Node &n, const std::function<bool(const Node &)> &test)
 }
 
 }  // namespace
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isEmptyValue(const QVariant &value)
 {

@@ -14,6 +14,8 @@
 // Parsing happens once per template object; evaluating asks an
 // ExpressionContext for field values, variables and aggregates.
 
+#include "reports/tables/TableSource.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -88,8 +90,9 @@ private:
     QVector<Segment> m_segments;
 };
 
-// Value helpers shared by the evaluator and the formats.
-bool isNumber(const QVariant &value);
+// Value helpers shared by the evaluator and the formats; numbers are what
+// the table writers take as numbers.
+using tables::isNumber;
 bool isEmptyValue(const QVariant &value);
 // -1, 0, 1: numbers by value, dates and times in time, text as text; empty
 // values come first and equal only each other.
