@@ -69,9 +69,23 @@ bool DesktopShell::sendMail(const QString &subject, const QString &attachment, Q
     if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
         return true;
     if (error) {
-        *error = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-        if (error->isEmpty())
-            *error = QStringLiteral("xdg-email %1 koduyla bitti.").arg(process->exitCode());
+        // xdg-email lists every program it tried; its exit code says it in short.
+        switch (process->exitCode()) {
+        case 2:
+            *error = QStringLiteral("eklenecek dosya okunamadı.");
+            break;
+        case 3:
+            *error = QStringLiteral("bu bilgisayarda tanımlı bir e-posta programı yok.");
+            break;
+        case 4:
+            *error = QStringLiteral("e-posta programı başlatılamadı.");
+            break;
+        default: {
+            const QStringList lines = QString::fromLocal8Bit(process->readAllStandardError()).trimmed().split(u'\n');
+            *error = lines.last().trimmed().isEmpty() ? QStringLiteral("xdg-email %1 koduyla bitti.").arg(process->exitCode())
+                                                      : lines.last().trimmed();
+        }
+        }
     }
     return false;
 }

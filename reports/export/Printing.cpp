@@ -2,6 +2,7 @@
 
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/ReportError.h"
+#include "reports/export/Exports.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -21,6 +22,7 @@ void printReport(const PreparedReport &report, QPrinter &printer, const Progress
     }
     printer.setFullPage(true);
     printer.setDocName(report.title);
+    printer.setCreator(creatorName());
     printer.setPageLayout(pageLayout(report.pages[first - 1]));
     QPainter painter;
     if (!painter.begin(&printer))

@@ -271,6 +271,7 @@ void TestPreview::printsThePageRange()
     preview.printTo(printer);
     const QString info = run("pdfinfo", {"-f", "1", "-l", "3", dir.filePath("yazici.pdf")});
     QVERIFY2(info.contains(QRegularExpression("Pages: +3\\n")), qPrintable(info));
+    QVERIFY(info.contains(QStringLiteral("Ziyaretçi Takip")));   // the printer's PDF names us too
     QVERIFY(info.contains(QRegularExpression("Page +3 size: +84[12](\\.\\d+)? x 595")));
     const QString text = run("pdftotext", {dir.filePath("yazici.pdf"), "-"});
     QVERIFY(text.contains(QStringLiteral("Firma 46")));
