@@ -29,6 +29,10 @@ const QString kChanged = QStringLiteral("Bu kayıt başka bir bilgisayarda deği
 const QString kLocked = QStringLiteral("Bu kayıt şu anda başka bir bilgisayarda değiştiriliyor. Biraz sonra tekrar deneyin.");
 const QString kCardElsewhere = QStringLiteral("Bu ziyaretçi kartı başka bir ziyaretçide.");
 const QString kCardTaken = QStringLiteral("Ziyaretçi Kartı Teslim Alındı.");
+const QString kTitle = QStringLiteral("NUVRA Ziyaretçi Takip 1.0.3");  // the general error box's caption
+// What a reply says is on top: the entry form, or no modal window.
+const QString kEntryForm = QStringLiteral("Frm_Ziyaretci_Giris");
+const QString kNoWindow = QStringLiteral("none");
 
 QString iso(const QDateTime &t)
 {
@@ -50,6 +54,19 @@ void verifyTurkish(const Reply &reply)
 {
     for (const desks::Message &m : reply.messages)
         QVERIFY2(!isEngineText(m.headline()), qPrintable(m.text));
+}
+
+QString field(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+QString field(const QString &text)
+{
+    return text;
+}
+QString field(int number)
+{
+    return QString::number(number);
 }
 
 QString describe(const Reply &r)
@@ -86,7 +103,7 @@ private:
     // A visit inside with a card, or one that left (card kept or handed back).
     void inside(int id, const QString &name, const QVariant &card);
     void left(int id, const QString &name, const QVariant &card, int cardReturn);
-    QVariant column(int id, const QString &field);
+    QVariant column(int id, const char *field);
     int count(const QString &sql);
     void exec(const QString &sql, const QVariantMap &params = {});
     QVariant scalar(const QString &sql, const QVariantMap &params = {});
@@ -94,6 +111,12 @@ private:
     std::unique_ptr<DeskProcess> desk(const QString &name, const QDateTime &clock = kNoon,
                                       const QString &installation = QString());
     Reply send(DeskProcess &desk, const QStringList &command);
+    // A command and its fields: say(*a, "focus", "giris", 10).
+    template <class... Fields>
+    Reply say(DeskProcess &desk, const char *verb, const Fields &...fields)
+    {
+        return send(desk, {QString::fromUtf8(verb), field(fields)...});
+    }
 
     std::unique_ptr<FbServer> m_server;
     FbServer::Installation m_site;
@@ -190,9 +213,10 @@ QVariant TestDesks::scalar(const QString &sql, const QVariantMap &params)
     }
 }
 
-QVariant TestDesks::column(int id, const QString &field)
+QVariant TestDesks::column(int id, const char *field)
 {
-    return scalar(QStringLiteral("SELECT %1 FROM ZIYARETCI WHERE ID = :ID").arg(field), {{QStringLiteral("ID"), id}});
+    return scalar(QStringLiteral("SELECT %1 FROM ZIYARETCI WHERE ID = :ID").arg(QLatin1String(field)),
+                  {{QStringLiteral("ID"), id}});
 }
 
 int TestDesks::count(const QString &sql)
@@ -222,16 +246,6 @@ namespace {
 QStringList login(const FbServer::Installation &site)
 {
     return {QStringLiteral("login"), site.companyCode, site.userName, site.password};
-}
-
-QStringList cmd(const QString &verb, const QString &arg = QString(), const QString &arg2 = QString())
-{
-    QStringList c{verb};
-    if (!arg.isNull())
-        c << arg;
-    if (!arg2.isNull())
-        c << arg2;
-    return c;
 }
 
 }  // namespace
@@ -264,44 +278,42 @@ void TestDesks::outOfDateListDoesNotUndoAnotherDesksWork()
 
     // B changes the visit; A's list still shows it as it was.
     if (cardReturn) {
-        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
-        send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_iptalClick")));
-        QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 1);
+        say(*b, "focus", "cikis", 10);
+        say(*b, "run", "z_cikis_iptalClick");
+        QCOMPARE(column(10, "GIRIS_CIKIS").toInt(), 1);
     } else {
-        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
-        QCOMPARE(send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick"))).top,
-                 QStringLiteral("Frm_Ziyaretci_Giris"));
-        QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
-        QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
+        say(*b, "focus", "giris", 10);
+        QCOMPARE(say(*b, "run", "z_cikisClick").top, kEntryForm);
+        QCOMPARE(say(*b, "tamam").top, kNoWindow);
+        QCOMPARE(column(10, "GIRIS_CIKIS").toInt(), 2);
     }
-    const QVariant bState = column(10, QStringLiteral("GIRIS_CIKIS"));
-    const QVariant bExit = column(10, QStringLiteral("CIKIS"));
-    const QVariant bCardReturn = column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI"));
+    const QVariant bState = column(10, "GIRIS_CIKIS");
+    const QVariant bExit = column(10, "CIKIS");
+    const QVariant bCardReturn = column(10, "ZIYARETCI_KARTI_TESLIMI");
 
-    Reply r = send(*a, cmd(QStringLiteral("focus"), cardReturn ? QStringLiteral("cikis") : QStringLiteral("giris"),
-                           QStringLiteral("10")));
+    Reply r = say(*a, "focus", cardReturn ? "cikis" : "giris", 10);
     QVERIFY2(r.errors().isEmpty(), qPrintable(describe(r)));  // the old row is still listed
     if (action == QLatin1String("photo")) {
-        r = send(*a, cmd(QStringLiteral("photo")));
+        r = say(*a, "photo");
     } else if (action == QLatin1String("correct")) {
-        r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_giris_duzenleClick")));
-        if (r.top == QLatin1String("Frm_Ziyaretci_Giris")) {
-            send(*a, cmd(QStringLiteral("set"), QStringLiteral("FIRMA_ADI"), QStringLiteral("Düzeltilmiş Firma")));
-            r = send(*a, cmd(QStringLiteral("tamam")));
-            if (r.top != QLatin1String("none"))
-                send(*a, cmd(QStringLiteral("iptal")));
+        r = say(*a, "run", "z_giris_duzenleClick");
+        if (r.top == kEntryForm) {
+            say(*a, "set", "FIRMA_ADI", "Düzeltilmiş Firma");
+            r = say(*a, "tamam");
+            if (r.top != kNoWindow)
+                say(*a, "iptal");
         }
     } else {
-        r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_kart_teslimiClick")));
+        r = say(*a, "run", "z_kart_teslimiClick");
     }
     verifyTurkish(r);
 
     // B's work stands: the visit did not come back inside (or go out again),
     // its exit time is B's, and its card is where B left it.
-    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")), bState);
-    QCOMPARE(column(10, QStringLiteral("CIKIS")), bExit);
+    QCOMPARE(column(10, "GIRIS_CIKIS"), bState);
+    QCOMPARE(column(10, "CIKIS"), bExit);
     if (!cardReturn) {
-        QCOMPARE(column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")), bCardReturn);
+        QCOMPARE(column(10, "ZIYARETCI_KARTI_TESLIMI"), bCardReturn);
         QCOMPARE(count(QStringLiteral("SELECT KART_DURUM FROM ZIYARETCI_KARTI WHERE ID = 1")), 0);
     }
 }
@@ -316,30 +328,29 @@ void TestDesks::secondExitOfAStayIsRefused()
     send(*a, login(m_site));
     send(*b, login(m_site));
 
-    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
-    QCOMPARE(send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick"))).top,
-             QStringLiteral("Frm_Ziyaretci_Giris"));
+    say(*a, "focus", "giris", 10);
+    QCOMPARE(say(*a, "run", "z_cikisClick").top, kEntryForm);
 
     // B's exit form does not open on the row A holds.
-    send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
-    Reply r = send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+    say(*b, "focus", "giris", 10);
+    Reply r = say(*b, "run", "z_cikisClick");
     QVERIFY2(r.headlines() == QStringList{kLocked}, qPrintable(describe(r)));
-    QCOMPARE(r.messages.first().caption.isEmpty(), false);
-    QCOMPARE(r.top, QStringLiteral("none"));
+    QCOMPARE(r.messages.first().caption, kTitle);
+    QCOMPARE(r.top, kNoWindow);
 
-    send(*a, cmd(QStringLiteral("set"), QStringLiteral("ACIKLAMA"), QStringLiteral("A masasının notu")));
-    QCOMPARE(send(*a, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+    say(*a, "set", "ACIKLAMA", "A masasının notu");
+    QCOMPARE(say(*a, "tamam").top, kNoWindow);
 
     // Tried again on B's old list, after A saved: refused, nothing written.
-    r = send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
+    r = say(*b, "focus", "giris", 10);
     if (r.errors().isEmpty()) {
-        r = send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+        r = say(*b, "run", "z_cikisClick");
         QVERIFY2(r.headlines() == QStringList{kChanged}, qPrintable(describe(r)));
-        QCOMPARE(r.top, QStringLiteral("none"));
+        QCOMPARE(r.top, kNoWindow);
     }
-    QCOMPARE(column(10, QStringLiteral("CIKIS")).toDateTime(), kNoon);
-    QCOMPARE(column(10, QStringLiteral("ACIKLAMA")).toString(), QStringLiteral("A masasının notu"));
-    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
+    QCOMPARE(column(10, "CIKIS").toDateTime(), kNoon);
+    QCOMPARE(column(10, "ACIKLAMA").toString(), QStringLiteral("A masasının notu"));
+    QCOMPARE(column(10, "GIRIS_CIKIS").toInt(), 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -369,24 +380,24 @@ void TestDesks::commandOnARowDeletedElsewhere()
     // B deletes the visit (only a visit inside can be deleted: one that
     // left is brought back inside first).
     if (visitLeft) {
-        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
-        send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_iptalClick")));
+        say(*b, "focus", "cikis", 10);
+        say(*b, "run", "z_cikis_iptalClick");
     }
-    send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
-    send(*b, cmd(QStringLiteral("answer"), QStringLiteral("yes")));
-    send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_giris_silClick")));
+    say(*b, "focus", "giris", 10);
+    say(*b, "answer", "yes");
+    say(*b, "run", "z_giris_silClick");
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZIYARETCI")), 0);
 
-    Reply r = send(*a, cmd(QStringLiteral("focus"), visitLeft ? QStringLiteral("cikis") : QStringLiteral("giris"),
-                           QStringLiteral("10")));
+    Reply r = say(*a, "focus", visitLeft ? "cikis" : "giris", 10);
     QVERIFY2(r.errors().isEmpty(), qPrintable(describe(r)));
-    r = send(*a, cmd(QStringLiteral("run"), handler));
+    r = say(*a, "run", handler);
     QVERIFY2(r.headlines() == QStringList{kChanged}, qPrintable(describe(r)));
-    QCOMPARE(r.top, QStringLiteral("none"));
+    QCOMPARE(r.messages.first().caption, kTitle);
+    QCOMPARE(r.top, kNoWindow);
     QVERIFY(!r.headlines().contains(kCardTaken));
     // Nothing written, nothing brought back; A's lists no longer show it.
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZIYARETCI")), 0);
-    r = send(*a, cmd(QStringLiteral("state")));
+    r = say(*a, "state");
     QVERIFY2(!r.value(QStringLiteral("giris")).split(QLatin1Char(',')).contains(QStringLiteral("10")) &&
                  !r.value(QStringLiteral("cikis")).split(QLatin1Char(',')).contains(QStringLiteral("10")),
              qPrintable(describe(r)));
@@ -419,45 +430,43 @@ void TestDesks::failedCommandLeavesNothingPending()
 
     if (locked) {
         // B brings the visit back and opens its exit: B holds the row.
-        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
-        send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_iptalClick")));
-        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
-        QCOMPARE(send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick"))).top,
-                 QStringLiteral("Frm_Ziyaretci_Giris"));
+        say(*b, "focus", "cikis", 10);
+        say(*b, "run", "z_cikis_iptalClick");
+        say(*b, "focus", "giris", 10);
+        QCOMPARE(say(*b, "run", "z_cikisClick").top, kEntryForm);
     }
-    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
-    Reply r = send(*a, cmd(QStringLiteral("run"), locked ? QStringLiteral("z_kart_teslimiClick")
-                                                         : QStringLiteral("z_cikis_iptalClick")));
+    say(*a, "focus", "cikis", 10);
+    Reply r = say(*a, "run", locked ? "z_kart_teslimiClick" : "z_cikis_iptalClick");
     QCOMPARE(r.messages.size(), 1);
     QCOMPARE(r.messages.first().icon, QStringLiteral("error"));
     verifyTurkish(r);
-    r = send(*a, cmd(QStringLiteral("state")));
+    r = say(*a, "state");
     QCOMPARE(r.value(QStringLiteral("dsstate\tcikis")), QStringLiteral("Browse"));
 
     // The other desk finishes its work; A clicks another row and commits
     // something else.
     if (locked) {
-        send(*b, cmd(QStringLiteral("set"), QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), QStringLiteral("1")));
-        QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+        say(*b, "set", "ZIYARETCI_KARTI_TESLIMI", 1);
+        QCOMPARE(say(*b, "tamam").top, kNoWindow);
     } else {
-        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("11")));
-        send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
-        QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+        say(*b, "focus", "giris", 11);
+        say(*b, "run", "z_cikisClick");
+        QCOMPARE(say(*b, "tamam").top, kNoWindow);
     }
-    const QVariant exitTime = column(10, QStringLiteral("CIKIS"));
-    const QVariant cardReturn = column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI"));
-    r = send(*a, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("12")));
+    const QVariant exitTime = column(10, "CIKIS");
+    const QVariant cardReturn = column(10, "ZIYARETCI_KARTI_TESLIMI");
+    r = say(*a, "focus", "cikis", 12);
     QVERIFY2(r.errors().isEmpty() && r.messages.isEmpty(), qPrintable(describe(r)));
-    r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_kart_teslimiClick")));
+    r = say(*a, "run", "z_kart_teslimiClick");
     QCOMPARE(r.headlines(), QStringList{kCardTaken});
 
     // What A saw fail never happened.
-    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
-    QCOMPARE(column(10, QStringLiteral("CIKIS")), exitTime);
-    QCOMPARE(column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")), cardReturn);
+    QCOMPARE(column(10, "GIRIS_CIKIS").toInt(), 2);
+    QCOMPARE(column(10, "CIKIS"), exitTime);
+    QCOMPARE(column(10, "ZIYARETCI_KARTI_TESLIMI"), cardReturn);
     if (locked)
         QCOMPARE(exitTime.toDateTime(), kNoon.addSecs(900));  // B's exit time
-    QCOMPARE(column(12, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")).toInt(), 2);
+    QCOMPARE(column(12, "ZIYARETCI_KARTI_TESLIMI").toInt(), 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -471,19 +480,18 @@ void TestDesks::exitCancellationWithTheCardElsewhere()
     send(*b, login(m_site));
 
     // B gives K1 to a new visitor through the entry form.
-    QCOMPARE(send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_giris_ekleClick"))).top,
-             QStringLiteral("Frm_Ziyaretci_Giris"));
-    send(*b, cmd(QStringLiteral("set"), QStringLiteral("ZIYARETCI_KART_ID"), QStringLiteral("1")));
-    send(*b, cmd(QStringLiteral("set"), QStringLiteral("ADI_SOYADI"), QStringLiteral("Zeynep Kaya")));
-    QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
+    QCOMPARE(say(*b, "run", "z_giris_ekleClick").top, kEntryForm);
+    say(*b, "set", "ZIYARETCI_KART_ID", 1);
+    say(*b, "set", "ADI_SOYADI", "Zeynep Kaya");
+    QCOMPARE(say(*b, "tamam").top, kNoWindow);
 
-    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("cikis"), QStringLiteral("10")));
-    const Reply r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_iptalClick")));
+    say(*a, "focus", "cikis", 10);
+    const Reply r = say(*a, "run", "z_cikis_iptalClick");
     QVERIFY2(r.headlines() == QStringList{kCardElsewhere}, qPrintable(describe(r)));
 
     // One visitor inside with K1, the cancelled visit still gone.
-    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
-    QCOMPARE(column(10, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")).toInt(), 2);
+    QCOMPARE(column(10, "GIRIS_CIKIS").toInt(), 2);
+    QCOMPARE(column(10, "ZIYARETCI_KARTI_TESLIMI").toInt(), 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZIYARETCI WHERE ZIYARETCI_KART_ID = 1 AND GIRIS_CIKIS = 1")), 1);
 }
 
@@ -509,49 +517,48 @@ void TestDesks::deskCarriesOnAfterTheServerRestarts()
     send(*b, login(m_site));
 
     // A's exit form is open, its exit posted, when the server goes.
-    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
-    QCOMPARE(send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick"))).top,
-             QStringLiteral("Frm_Ziyaretci_Giris"));
+    say(*a, "focus", "giris", 10);
+    QCOMPARE(say(*a, "run", "z_cikisClick").top, kEntryForm);
     if (killed)
         m_server->kill();
     else
         m_server->stop();
     m_server->start();
 
-    Reply r = send(*a, cmd(QStringLiteral("tamam")));
+    Reply r = say(*a, "tamam");
     QCOMPARE(r.messages.size(), 1);
     verifyTurkish(r);
-    r = send(*a, cmd(QStringLiteral("iptal")));
-    QCOMPARE(r.top, QStringLiteral("none"));  // "İ&ptal" always closes the form
+    r = say(*a, "iptal");
+    QCOMPARE(r.top, kNoWindow);  // "İ&ptal" always closes the form
     int boxes = int(r.messages.size());
 
     // The next actions reconnect; nothing of the lost exit was kept.
-    r = send(*a, cmd(QStringLiteral("show")));
+    r = say(*a, "show");
     boxes += int(r.messages.size());
-    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 1);
-    send(*a, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("10")));
-    r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+    QCOMPARE(column(10, "GIRIS_CIKIS").toInt(), 1);
+    say(*a, "focus", "giris", 10);
+    r = say(*a, "run", "z_cikisClick");
     boxes += int(r.messages.size());
-    QCOMPARE(r.top, QStringLiteral("Frm_Ziyaretci_Giris"));
-    r = send(*a, cmd(QStringLiteral("tamam")));
-    QVERIFY2(r.messages.isEmpty() && r.top == QLatin1String("none"), qPrintable(describe(r)));
+    QCOMPARE(r.top, kEntryForm);
+    r = say(*a, "tamam");
+    QVERIFY2(r.messages.isEmpty() && r.top == kNoWindow, qPrintable(describe(r)));
     QCOMPARE(boxes, 0);  // reported once, by the first action
-    QCOMPARE(column(10, QStringLiteral("GIRIS_CIKIS")).toInt(), 2);
+    QCOMPARE(column(10, "GIRIS_CIKIS").toInt(), 2);
 
     // B, idle meanwhile: its first action reports the loss (once), then it works.
-    r = send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("11")));
-    r = send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+    r = say(*b, "focus", "giris", 11);
+    r = say(*b, "run", "z_cikisClick");
     QVERIFY2(r.messages.size() <= 1, qPrintable(describe(r)));
     verifyTurkish(r);
-    if (r.top != QLatin1String("Frm_Ziyaretci_Giris")) {
-        send(*b, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("11")));
-        r = send(*b, cmd(QStringLiteral("run"), QStringLiteral("z_cikisClick")));
+    if (r.top != kEntryForm) {
+        say(*b, "focus", "giris", 11);
+        r = say(*b, "run", "z_cikisClick");
         QVERIFY2(r.messages.isEmpty(), qPrintable(describe(r)));
     }
-    QCOMPARE(r.top, QStringLiteral("Frm_Ziyaretci_Giris"));
-    QCOMPARE(send(*b, cmd(QStringLiteral("tamam"))).top, QStringLiteral("none"));
-    QCOMPARE(column(11, QStringLiteral("CIKIS")).toDateTime(), kNoon.addSecs(600));
-    r = send(*b, cmd(QStringLiteral("state")));
+    QCOMPARE(r.top, kEntryForm);
+    QCOMPARE(say(*b, "tamam").top, kNoWindow);
+    QCOMPARE(column(11, "CIKIS").toDateTime(), kNoon.addSecs(600));
+    r = say(*b, "state");
     QCOMPARE(r.value(QStringLiteral("giris")), QString());  // both visits left, as B's lists show
 }
 
@@ -561,25 +568,25 @@ void TestDesks::failedRefreshKeepsTheRowsRead()
     left(11, QStringLiteral("Can Demir"), 2, 2);
     a = desk(QStringLiteral("A"));
     send(*a, login(m_site));
-    const Reply before = send(*a, cmd(QStringLiteral("state")));
+    const Reply before = say(*a, "state");
     QCOMPARE(before.value(QStringLiteral("giris")), QStringLiteral("10"));
     QCOMPARE(before.value(QStringLiteral("cikis")), QStringLiteral("11"));
 
     // This week's exits are read from the database: the read fails.
     m_server->stop();
-    Reply r = send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_cikis_bu_haftaClick")));
+    Reply r = say(*a, "run", "z_cikis_bu_haftaClick");
     QCOMPARE(r.messages.size(), 1);
     verifyTurkish(r);
-    r = send(*a, cmd(QStringLiteral("state")));
+    r = say(*a, "state");
     // The rows last read stay: an empty list would read as "nobody inside".
     QCOMPARE(r.value(QStringLiteral("giris")), QStringLiteral("10"));
     QCOMPARE(r.value(QStringLiteral("cikis")), QStringLiteral("11"));
 
     m_server->start();
-    r = send(*a, cmd(QStringLiteral("show")));
-    r = send(*a, cmd(QStringLiteral("show")));
+    r = say(*a, "show");
+    r = say(*a, "show");
     QVERIFY2(r.messages.isEmpty(), qPrintable(describe(r)));
-    QCOMPARE(send(*a, cmd(QStringLiteral("state"))).value(QStringLiteral("giris")), QStringLiteral("10"));
+    QCOMPARE(say(*a, "state").value(QStringLiteral("giris")), QStringLiteral("10"));
 }
 
 // ---------------------------------------------------------------------------
@@ -612,16 +619,16 @@ void TestDesks::errorsAreTurkish()
         inside(11, QStringLiteral("Can Demir"), 2);
         a = desk(QStringLiteral("A"));
         send(*a, login(m_site));
-        send(*a, cmd(QStringLiteral("focus"), QStringLiteral("giris"), QStringLiteral("11")));
-        send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_giris_duzenleClick")));
-        send(*a, cmd(QStringLiteral("set"), QStringLiteral("ZIYARETCI_KART_ID"), QStringLiteral("1")));
-        r = send(*a, cmd(QStringLiteral("tamam")));
+        say(*a, "focus", "giris", 11);
+        say(*a, "run", "z_giris_duzenleClick");
+        say(*a, "set", "ZIYARETCI_KART_ID", 1);
+        r = say(*a, "tamam");
     } else if (situation == QLatin1String("long")) {
         a = desk(QStringLiteral("A"));
         send(*a, login(m_site));
-        send(*a, cmd(QStringLiteral("run"), QStringLiteral("z_giris_ekleClick")));
-        send(*a, cmd(QStringLiteral("set"), QStringLiteral("ADI_SOYADI"), QString(101, QLatin1Char('x'))));
-        r = send(*a, cmd(QStringLiteral("tamam")));
+        say(*a, "run", "z_giris_ekleClick");
+        say(*a, "set", "ADI_SOYADI", QString(101, QLatin1Char('x')));
+        r = say(*a, "tamam");
     } else if (situation == QLatin1String("embedded")) {
         // Two desks on one database file with no server: the second cannot open it.
         QProcess tool;
