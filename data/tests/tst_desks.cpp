@@ -9,6 +9,7 @@
 #include "data/modules/DataModul.h"
 #include "data/modules/datamodul_firma.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/OtherDesk.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,61 +19,13 @@
 #include <memory>
 
 using testsupport::CompanyFixture;
+using testsupport::OtherDesk;
 using testsupport::TestDb;
 
 namespace {
 
 const QDateTime kEntry(QDate(2024, 5, 6), QTime(9, 0));
 const QDateTime kTheirExit(QDate(2024, 5, 6), QTime(10, 30));
-
-// The other desk: its own connection, committing what it does at once
-// unless told to hold it.
-class OtherDesk {
-public:
-    explicit OtherDesk(const QString &path)
-    {
-        m_db.setDatabaseName(path);
-        m_db.setPassword(QString::fromLatin1(TestDb::password));
-        m_db.open();
-        m_tr = std::make_unique<db::Transaction>(&m_db);
-    }
-    ~OtherDesk()
-    {
-        m_tr->rollback();
-        m_db.close();
-    }
-    void run(const QString &sql, const QVariantMap &params = {}, bool hold = false)
-    {
-        db::execute(m_tr.get(), sql, params);
-        if (!hold)
-            m_tr->commit();
-    }
-    void release() { m_tr->rollback(); }
-    // Read in a transaction of its own: the monitoring tables show the
-    // moment that transaction began.
-    QVariant scalar(const QString &sql, const QVariantMap &params = {})
-    {
-        m_tr->start();
-        db::Query q(m_tr.get(), sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.bindValue(it.key(), it.value());
-        q.exec();
-        const QVariant v = q.next() ? q.value(0) : QVariant();
-        q.close();
-        m_tr->commit();
-        return v;
-    }
-    // Ends another connection as a server going away would.
-    void kill(qint64 attachmentId)
-    {
-        run(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :A"),
-            {{QStringLiteral("A"), attachmentId}});
-    }
-
-private:
-    db::Database m_db;
-    std::unique_ptr<db::Transaction> m_tr;
-};
 
 void addVisit(CompanyFixture &f, int id, const QString &name)
 {
@@ -391,13 +344,12 @@ void TestDesks::lostConnectionIsMadeAgainByTheNextAction()
     db::Dataset *list = dm->Tbl_Ziyaretci_Giris;
     list->open();
     OtherDesk other(f.databasePath());
-    const qint64 company = attachmentOf(dm->Transaction);
 
     // A unit is running (an exit posted, a form open) when the server goes.
     auto work = std::make_unique<db::UnitOfWork>(dm->Transaction, QList<db::Dataset *>{list});
     list->setValue(QStringLiteral("TEL"), QStringLiteral("posted"));
     list->post();
-    other.kill(company);
+    other.kill(dm->Transaction);
     other.run(QStringLiteral("insert into ZIYARETCI (ID, ADI_SOYADI, GIRIS) values (2, 'Banu', :G)"),
               {{QStringLiteral("G"), kEntry}});
 
@@ -420,7 +372,7 @@ void TestDesks::lostConnectionIsMadeAgainByTheNextAction()
     QCOMPARE(list->state(), db::Dataset::State::Browse);
 
     // The catalogue shares the server: it is found gone too and made again.
-    other.kill(attachmentOf(catalogue.IBTransaction));
+    other.kill(catalogue.IBTransaction);
     {
         db::UnitOfWork next(dm->Transaction, {list});
         QVERIFY(!dm->Database->isLost());

@@ -8,6 +8,7 @@
 #include "data/modules/DataModul.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/OtherDesk.h"
 #include "visitors/Commands.h"
 #include "visitors/Ziyaretci_Giris.h"
 #include "widgets/propertygrid/PropertyGrid.h"
@@ -22,6 +23,7 @@
 #include <memory>
 
 using testsupport::CompanyFixture;
+using testsupport::OtherDesk;
 
 namespace {
 
@@ -55,45 +57,6 @@ void addVisit(CompanyFixture &f, int id, const QString &name, const QDateTime &g
             {QStringLiteral("CIKIS"), cikis},
             {QStringLiteral("DURUM"), cikis.isValid() ? 2 : 1}});
 }
-
-// Another desk on the same database: its own connection and transaction.
-class OtherDesk {
-public:
-    explicit OtherDesk(CompanyFixture &f)
-    {
-        m_db.setDatabaseName(f.databasePath());
-        m_db.setPassword(QString::fromLatin1(testsupport::TestDb::password));
-        m_db.open();
-        m_tr = std::make_unique<db::Transaction>(&m_db);
-    }
-    ~OtherDesk()
-    {
-        m_tr->rollback();
-        m_db.close();
-    }
-    // Runs a statement; held uncommitted (the row stays locked) when asked.
-    void run(const QString &sql, bool hold = false)
-    {
-        db::execute(m_tr.get(), sql);
-        if (!hold)
-            m_tr->commit();
-    }
-    void commit() { m_tr->commit(); }
-    // Ends the connection that `of` runs on, as a server going away would.
-    void kill(db::Transaction *of)
-    {
-        db::Query q(of, QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
-        q.exec();
-        q.next();
-        db::execute(m_tr.get(), QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :A"),
-                    {{QStringLiteral("A"), q.value(0)}});
-        m_tr->commit();
-    }
-
-private:
-    db::Database m_db;
-    std::unique_ptr<db::Transaction> m_tr;
-};
 
 // What the visitor list window does when it is shown.
 void openLists(TFrm_DataModule *dm)
@@ -371,8 +334,8 @@ void TestVisitorCycle::formsAreNotOpenedOnRowsHeldElsewhere()
     ui::ScriptedPrompter prompter;
 
     // Another desk is registering this visitor's exit and has not saved yet.
-    OtherDesk other(f);
-    other.run(QStringLiteral("update ZIYARETCI set ACIKLAMA = 'theirs' where ID = 1"), true);
+    OtherDesk other(f.databasePath());
+    other.run(QStringLiteral("update ZIYARETCI set ACIKLAMA = 'theirs' where ID = 1"), {}, true);
 
     // Told once, and the handler stops: no form, nothing pending.
     QVERIFY(!ui::guarded([&] { openForm(mode); }));
@@ -470,8 +433,8 @@ void TestVisitorCycle::failedCommandLeavesNothingPending()
 
     // The cancellation of Ali's exit fails: the other desk holds the row.
     QVERIFY(left->locate(QStringLiteral("ID"), 1));
-    OtherDesk other(f);
-    other.run(QStringLiteral("update ZIYARETCI set TEL = '1' where ID = 1"), true);
+    OtherDesk other(f.databasePath());
+    other.run(QStringLiteral("update ZIYARETCI set TEL = '1' where ID = 1"), {}, true);
     ui::guarded(visitors::z_cikis_iptalClick);
     QCOMPARE(prompter.texts().size(), 1);
     QCOMPARE(left->state(), db::Dataset::State::Browse);
@@ -503,7 +466,7 @@ void TestVisitorCycle::formEndsWhenTheConnectionIsLost()
 
     // The exit is posted, the form open, when the server goes away.
     auto form = openForm(3);
-    OtherDesk other(f);
+    OtherDesk other(f.databasePath());
     other.kill(dm->Transaction);
     (save ? form->cxButton1 : form->cxButton2)->click();
     QVERIFY(closes(form));
