@@ -4,6 +4,7 @@
 #include <firebird/Interface.h>
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <sys/resource.h>
 #include <QTextStream>
 #include <QVector>
@@ -168,7 +169,7 @@ const char *const kVisitorSelect =
 
 class FloorDesk {
 public:
-    explicit FloorDesk(const FloorOptions &o) : m_o(o)
+    explicit FloorDesk(const FloorOptions &o) : m_o(o), m_pick(quint32(o.desk * 7919 + o.first))
     {
         IXpbBuilder *dpb = master()->getUtilInterface()->getXpbBuilder(&m_status.wrapper, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&m_status.wrapper, isc_dpb_user_name, "SYSDBA");
@@ -236,39 +237,25 @@ public:
         cycleTimer.start();
 
         // Entry: the form's look-ups and free cards, a key, then "&Tamam".
+        // A card another desk took meanwhile refuses the write: the entry
+        // is made again with the cards as they are then.
         t.start();
-        begin();
-        m_departments->readAll(m_write);
-        m_staff->readAll(m_write);
-        const qint64 id = m_key->readAll(m_write);
-        qint64 card = 0;
-        {
-            IResultSet *cursor = m_freeCards->open(m_write);
-            while (m_freeCards->fetch(cursor)) {
-                if (card == 0 && m_freeCards->textColumn(1).startsWith(QStringLiteral("M%1-").arg(m_o.desk)))
-                    card = m_freeCards->intColumn(0);
+        int refused = 0;
+        qint64 id = 0;
+        for (;;) {
+            try {
+                id = entry(i, start);
+                break;
+            } catch (const FbException &e) {
+                m_write->rollback(&m_status.wrapper);  // the commit was not reached
+                m_write = nullptr;
+                QTextStream(stdout) << "conflict\t" << describe(e).section(QLatin1Char('\n'), 0, 0) << Qt::endl;
+                if (++refused > 50)
+                    throw;
             }
-            cursor->close(&m_status.wrapper);
         }
-        for (unsigned p = 0; p < 23; ++p)
-            m_insert->setNull(p);
-        m_insert->setInt(0, id);
-        m_insert->setText(1, QStringLiteral("Masa %1 Zemin %2").arg(m_o.desk).arg(i, 4, 10, QLatin1Char('0')));
-        m_insert->setText(2, QStringLiteral("NÜFUS CÜZDANI"));
-        m_insert->setText(3, QString::number(10000000000LL + i));
-        m_insert->setText(4, QStringLiteral("Firma %1").arg(i % 50));
-        if (card)
-            m_insert->setInt(7, card);
-        m_insert->setTimestamp(8, start);
-        m_insert->setInt(10, 1);
-        m_insert->setInt(11, 1);
-        m_insert->setText(13, QStringLiteral("Toplantı"));
-        m_insert->setInt(19, 1);
-        m_insert->execute(m_write);
-        readRow(id);
-        commit();
         readLists(true);
-        const double entryMs = ms(t);
+        const double entryMs = refused ? -1 : ms(t);
 
         // Photograph.
         m_photo->setBlob(0, begin(), m_o.photo);
@@ -293,13 +280,47 @@ public:
         writeRow(*m_cardReturn, id);
         readLists(false);
 
-        QTextStream(stdout) << "cycle\t" << i << '\t' << QString::number(entryMs, 'f', 2) << '\t'
+        QTextStream(stdout) << "cycle\t" << i << '\t' << (refused ? QStringLiteral("-") : QString::number(entryMs, 'f', 2)) << '\t'
                             << QString::number(exit1Ms, 'f', 2) << '\t' << QString::number(exit2Ms, 'f', 2) << '\t'
-                            << QString::number(ms(cycleTimer), 'f', 2) << "\t0\t" << id << Qt::endl;
+                            << QString::number(ms(cycleTimer), 'f', 2) << '\t' << refused << '\t' << id << Qt::endl;
     }
 
 private:
     static double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+    // The entry's unit of work, up to its commit; its key.
+    qint64 entry(int i, const QDateTime &start)
+    {
+        begin();
+        m_departments->readAll(m_write);
+        m_staff->readAll(m_write);
+        const qint64 id = m_key->readAll(m_write);
+        QVector<qint64> free;
+        {
+            IResultSet *cursor = m_freeCards->open(m_write);
+            while (m_freeCards->fetch(cursor))
+                free << m_freeCards->intColumn(0);
+            cursor->close(&m_status.wrapper);
+        }
+        for (unsigned p = 0; p < 23; ++p)
+            m_insert->setNull(p);
+        m_insert->setInt(0, id);
+        m_insert->setText(1, QStringLiteral("Masa %1 Zemin %2").arg(m_o.desk).arg(i, 4, 10, QLatin1Char('0')));
+        m_insert->setText(2, QStringLiteral("NÜFUS CÜZDANI"));
+        m_insert->setText(3, QString::number(10000000000LL + i));
+        m_insert->setText(4, QStringLiteral("Firma %1").arg(i % 50));
+        if (!free.isEmpty())
+            m_insert->setInt(7, free[qsizetype(m_pick.bounded(free.size()))]);
+        m_insert->setTimestamp(8, start);
+        m_insert->setInt(10, 1);
+        m_insert->setInt(11, 1);
+        m_insert->setText(13, QStringLiteral("Toplantı"));
+        m_insert->setInt(19, 1);
+        m_insert->execute(m_write);
+        readRow(id);
+        commit();
+        return id;
+    }
 
     ITransaction *startTransaction(bool readOnly)
     {
@@ -374,6 +395,7 @@ private:
     IAttachment *m_attachment = nullptr;
     ITransaction *m_write = nullptr;
     QDateTime m_dayStart;
+    QRandomGenerator m_pick;  // the cards this desk reaches for
     std::unique_ptr<Statement> m_departments, m_staff, m_key, m_freeCards, m_allCards, m_lock, m_insert, m_row, m_photo,
         m_exitTime, m_exitState, m_cancel, m_cardReturn, m_inside, m_left;
 };

@@ -23,7 +23,7 @@ namespace bench {
 
 struct FloorOptions {
     QString database;      // the company database through the server
-    int desk = 1;          // uses the cards "M<desk>-…"
+    int desk = 1;
     int first = 0;
     int count = 0;
     int perDay = 100;
@@ -31,6 +31,8 @@ struct FloorOptions {
     QByteArray photo;      // the JPEG written with every photograph
 };
 
+// A write refused because another desk took the card first is rolled back
+// and the entry made again; each refusal prints "conflict  TEXT".
 // Runs the cycles, printing a line per cycle; returns the process exit code.
 int runFloorDesk(const FloorOptions &options);
 

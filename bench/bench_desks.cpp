@@ -94,6 +94,8 @@ struct DeskLog {
             silent << line;
         } else if (kind == QLatin1String("stuck")) {
             stuck << line;
+        } else if (kind == QLatin1String("conflict")) {
+            conflicts << f.mid(1).join(QLatin1Char(' '));  // the floor's refused write
         } else if (kind == QLatin1String("cpu")) {
             cpuMs += f.value(1).toDouble();
         } else if (kind == QLatin1String(".")) {
@@ -117,6 +119,7 @@ struct Figures {
     int cycles = 0;
     double seconds = 0;
     double cpuMs = 0;
+    int conflicts = 0;
     QVector<double> entry, exit, first100, last100;
 };
 
@@ -126,6 +129,7 @@ Figures figures(const QVector<DeskLog> &logs, double seconds, int cyclesPerDesk)
     f.seconds = seconds;
     for (const DeskLog &log : logs) {
         f.cpuMs += log.cpuMs;
+        f.conflicts += int(log.conflicts.size());
         for (const CycleRecord &c : log.cycles) {
             ++f.cycles;
             f.entry << c.entry;
@@ -155,15 +159,15 @@ QByteArray photograph()
     return bytes;
 }
 
+// The card box the desks share: three cards a desk, so that now and then
+// two desks reach for the same card at once.
 void addCards(const QString &database, int desks)
 {
-    for (int d = 1; d <= desks; ++d) {
-        for (int k = 1; k <= 3; ++k)
-            TestDb::exec(database,
-                         QStringLiteral("INSERT INTO ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) "
-                                        "VALUES (:ID, :NO, 0, 1)"),
-                         {{QStringLiteral("ID"), d * 10 + k}, {QStringLiteral("NO"), QStringLiteral("M%1-%2").arg(d).arg(k)}});
-    }
+    for (int k = 1; k <= desks * 3; ++k)
+        TestDb::exec(database,
+                     QStringLiteral("INSERT INTO ZIYARETCI_KARTI (ID, KART_NO, KART_DURUM, AKTIF_PASIF) "
+                                    "VALUES (:ID, :NO, 0, 1)"),
+                     {{QStringLiteral("ID"), k}, {QStringLiteral("NO"), QStringLiteral("K-%1").arg(k, 2, 10, QLatin1Char('0'))}});
     TestDb::exec(database, QStringLiteral("INSERT INTO ZIYARETCI_ARSIV (ID, ADI_SOYADI, FIRMA_ADI) "
                                           "VALUES (1, 'Arşivdeki Ziyaretçi', 'Eski Firma')"));
 }
@@ -425,6 +429,8 @@ void printComparison(const Figures &program, const Figures &floor)
         ms(percentile(program.exit, 0.5)) + " / " + ms(percentile(program.exit, 0.9)),
         ms(percentile(floor.exit, 0.5)) + " / " + ms(percentile(floor.exit, 0.9)),
         QStringLiteral("%1×").arg(percentile(program.exit, 0.5) / percentile(floor.exit, 0.5), 0, 'f', 2));
+    row(QStringLiteral("conflicts met, action redone"), QString::number(program.conflicts),
+        QString::number(floor.conflicts));
     row(QStringLiteral("desk processor time per cycle, ms"), ms(program.cpuMs / program.cycles),
         ms(floor.cpuMs / floor.cycles), QStringLiteral("in the desks' own processes"));
     const double first = percentile(program.first100, 0.5), last = percentile(program.last100, 0.5);

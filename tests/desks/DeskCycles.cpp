@@ -1,6 +1,6 @@
 // The bench's operator cycles: what one desk of a busy gate does all day,
 // through the same commands as the scenarios. One cycle:
-//   entry with one of the desk's own cards, photograph, exit with the card
+//   entry with a card from the shared box, photograph, exit with the card
 //   kept, exit cancellation, exit again with the card kept, card return.
 // The desk's clock stands at the cycle's moments (entry, exit 30 and 45
 // minutes later), so every stay's duration is known; a day holds `perday`
@@ -20,6 +20,8 @@
 
 #include "tests/desks/DeskDriver.h"
 
+#include "tests/desks/DeskLists.h"
+
 #include "app/AnaForm.h"
 #include "data/dataset/Dataset.h"
 #include "data/modules/DataModul.h"
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QMetaEnum>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <sys/resource.h>
 
@@ -42,25 +45,15 @@ namespace {
 constexpr int kRetryPauseMs = 100;
 constexpr int kMaxAttempts = 300;  // 30 s of a server that does not answer
 
-db::Dataset *inside()
+// One of the free cards the entry form offers, as an operator takes one
+// from the box: the desks share the cards, so two of them may reach for the
+// same one at once.
+QVariant freeCard(QRandomGenerator &pick)
 {
-    return Frm_DataModule->Tbl_Ziyaretci_Giris;
-}
-
-db::Dataset *left()
-{
-    return Frm_DataModule->Tbl_Ziyaretci_Cikis;
-}
-
-int rowWith(db::Dataset *ds, const QString &field, const QVariant &value)
-{
-    if (!ds->isActive())
-        return -1;
-    for (int row = 0; row < ds->recordCount(); ++row) {
-        if (ds->value(row, field) == value)
-            return row;
-    }
-    return -1;
+    db::Dataset *cards = Frm_DataModule->Tbl_ZK_Liste;
+    if (!cards->isActive() || cards->recordCount() == 0)
+        return QVariant();
+    return cards->value(int(pick.bounded(cards->recordCount())), QStringLiteral("ID"));
 }
 
 bool isError(const ui::ScriptedPrompter::Asked &m)
@@ -87,6 +80,7 @@ struct DeskDriver::CycleRun {
     QElapsedTimer action;
     QElapsedTimer cycle;
     QHash<QString, double> latency;  // timed actions of this cycle that went through at once
+    QRandomGenerator pick;           // the cards this desk reaches for
 };
 
 void DeskDriver::startCycles(const QStringList &command)
@@ -95,6 +89,7 @@ void DeskDriver::startCycles(const QStringList &command)
     run->desk = command[1].toInt();
     run->next = command[2].toInt();
     run->end = run->next + command[3].toInt();
+    run->pick.seed(quint32(run->desk * 7919 + run->next));
     for (int i = 4; i + 1 < command.size(); i += 2) {
         if (command[i] == QLatin1String("hold"))
             run->hold = command[i + 1].toInt();
@@ -145,7 +140,7 @@ void DeskDriver::cycle(std::shared_ptr<CycleRun> run)
         run->day = day;
         m_clock->set(run->start);
         actions << Action{QStringLiteral("gün"), [] { return QVector<Step>{[] { FRMANAFORM->dxBarLargeButton1Click(); }}; },
-                          [] { return left()->isActive(); }};
+                          [] { return leftList()->isActive(); }};
     }
     if (i == run->hold) {
         runActions(run, actions, [this, run] { holdEntry(run); });
@@ -176,9 +171,9 @@ void DeskDriver::cycle(std::shared_ptr<CycleRun> run)
 QVector<DeskDriver::Action> DeskDriver::cycleActions(std::shared_ptr<CycleRun> run)
 {
     auto clockAt = [this, run](int minutes) { m_clock->set(run->start.addSecs(minutes * 60)); };
-    auto focus = [this, run](bool leftList) {
-        return [this, run, leftList] {
-            if (!focusVisit(leftList, run->visit))
+    auto focus = [this, run](bool lowerList) {
+        return [this, run, lowerList] {
+            if (!focusVisit(lowerList, run->visit))
                 m_extra << QStringLiteral("err\tno row %1").arg(run->visit);
         };
     };
@@ -197,10 +192,9 @@ QVector<DeskDriver::Action> DeskDriver::cycleActions(std::shared_ptr<CycleRun> r
             ui::guarded([f] { f->dataset()->setValue(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 1); });
     };
     auto leftWith = [run](int teslim) {
-        const int row = rowWith(left(), QStringLiteral("ID"), run->visit);
-        return row >= 0 && left()->value(row, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")).toInt() == teslim;
+        const int row = rowOf(leftList(), QStringLiteral("ID"), run->visit);
+        return row >= 0 && leftList()->value(row, QStringLiteral("ZIYARETCI_KARTI_TESLIMI")).toInt() == teslim;
     };
-    const QString cardPrefix = QStringLiteral("M%1-").arg(run->desk);
 
     Action entry{QStringLiteral("giriş"),
                  [=] {
@@ -213,16 +207,9 @@ QVector<DeskDriver::Action> DeskDriver::cycleActions(std::shared_ptr<CycleRun> r
                              widgets::EntryForm *f = form();
                              if (!f)
                                  return;
-                             db::Dataset *cards = Frm_DataModule->Tbl_ZK_Liste;
-                             QVariant card;
-                             for (int row = 0; cards->isActive() && row < cards->recordCount(); ++row) {
-                                 if (cards->value(row, QStringLiteral("KART_NO")).toString().startsWith(cardPrefix)) {
-                                     card = cards->value(row, QStringLiteral("ID"));
-                                     break;
-                                 }
-                             }
+                             const QVariant card = freeCard(run->pick);
                              if (card.isNull())
-                                 m_extra << QStringLiteral("err\tno free card %1").arg(cardPrefix);
+                                 m_extra << QStringLiteral("err\tno free card");
                              ui::guarded([&] {
                                  db::Dataset *ds = f->dataset();
                                  ds->setValue(QStringLiteral("ZIYARETCI_KART_ID"), card);
@@ -236,9 +223,9 @@ QVector<DeskDriver::Action> DeskDriver::cycleActions(std::shared_ptr<CycleRun> r
                          press(true)};
                  },
                  [run] {
-                     const int row = rowWith(inside(), QStringLiteral("ADI_SOYADI"), run->name);
+                     const int row = rowOf(insideList(), QStringLiteral("ADI_SOYADI"), run->name);
                      if (row >= 0)
-                         run->visit = inside()->value(row, QStringLiteral("ID")).toLongLong();
+                         run->visit = insideList()->value(row, QStringLiteral("ID")).toLongLong();
                      return row >= 0;
                  }};
     Action photo{QStringLiteral("fotoğraf"),
@@ -246,8 +233,8 @@ QVector<DeskDriver::Action> DeskDriver::cycleActions(std::shared_ptr<CycleRun> r
                      return QVector<Step>{focus(false), [] { Frm_Ziyaretciler->cxButton2->click(); }};  // "Fotograf Çek"
                  },
                  [run] {
-                     const int row = rowWith(inside(), QStringLiteral("ID"), run->visit);
-                     return row >= 0 && !inside()->value(row, QStringLiteral("RESIM")).toByteArray().isEmpty();
+                     const int row = rowOf(insideList(), QStringLiteral("ID"), run->visit);
+                     return row >= 0 && !insideList()->value(row, QStringLiteral("RESIM")).toByteArray().isEmpty();
                  }};
     auto exitAction = [=](const QString &name, int minutes) {
         return Action{name,
@@ -263,7 +250,7 @@ QVector<DeskDriver::Action> DeskDriver::cycleActions(std::shared_ptr<CycleRun> r
     };
     Action cancel{QStringLiteral("çıkış iptal"),
                   [=] { return QVector<Step>{focus(true), command("z_cikis_iptalClick")}; },
-                  [run] { return rowWith(inside(), QStringLiteral("ID"), run->visit) >= 0; }};
+                  [run] { return rowOf(insideList(), QStringLiteral("ID"), run->visit) >= 0; }};
     Action cardReturn{QStringLiteral("kart teslimi"),
                       [=] { return QVector<Step>{focus(true), command("z_kart_teslimiClick")}; },
                       [=] { return leftWith(2); }};
@@ -304,8 +291,7 @@ void DeskDriver::recover(std::shared_ptr<CycleRun> run, QVector<Action> actions,
     const auto messages = m_prompter.messages();
     for (int i = run->firstMessage; i < messages.size(); ++i) {
         if (isError(messages[i]))
-            m_out << "msg\terror\t" << messages[i].caption << '\t'
-                  << QString(messages[i].text).replace(QLatin1Char('\n'), QStringLiteral("\\n")) << '\n';
+            m_out << messageLine(messages[i]) << '\n';
     }
     for (const QString &line : std::as_const(m_extra))
         m_out << line << '\n';
@@ -358,16 +344,7 @@ void DeskDriver::holdEntry(std::shared_ptr<CycleRun> run)
             auto *f = qobject_cast<widgets::EntryForm *>(QApplication::activeModalWidget());
             if (!f)
                 return;
-            db::Dataset *cards = Frm_DataModule->Tbl_ZK_Liste;
-            const QString prefix = QStringLiteral("M%1-").arg(run->desk);
-            for (int row = 0; cards->isActive() && row < cards->recordCount(); ++row) {
-                if (cards->value(row, QStringLiteral("KART_NO")).toString().startsWith(prefix)) {
-                    ui::guarded([&] {
-                        f->dataset()->setValue(QStringLiteral("ZIYARETCI_KART_ID"), cards->value(row, QStringLiteral("ID")));
-                    });
-                    break;
-                }
-            }
+            ui::guarded([&] { f->dataset()->setValue(QStringLiteral("ZIYARETCI_KART_ID"), freeCard(run->pick)); });
         },
         [] { ui::guarded([] { Frm_Ziyaretci_Giris->cxDBVerticalGrid1DBEditorRow2EditPropertiesButtonClick(); }); },
         [] {
@@ -379,7 +356,7 @@ void DeskDriver::holdEntry(std::shared_ptr<CycleRun> run)
         },
     };
     runSteps(steps, [this, run] {
-        db::Dataset *ds = inside();
+        db::Dataset *ds = insideList();
         m_out << "hold\t" << run->next << '\t' << ds->value(QStringLiteral("ID")).toString() << '\t'
               << ds->value(QStringLiteral("ZIYARETCI_KART_ID")).toString() << '\t'
               << QMetaEnum::fromType<db::Dataset::State>().valueToKey(int(ds->state())) << '\n';

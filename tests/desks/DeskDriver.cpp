@@ -1,5 +1,7 @@
 #include "tests/desks/DeskDriver.h"
 
+#include "tests/desks/DeskLists.h"
+
 #include "app/AnaForm.h"
 #include "app/giris.h"
 #include "data/dataset/Dataset.h"
@@ -27,35 +29,6 @@ namespace desks {
 
 namespace {
 
-QString escaped(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
-        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-}
-
-QString iconName(ui::Icon icon)
-{
-    switch (icon) {
-    case ui::Icon::Information: return QStringLiteral("information");
-    case ui::Icon::Warning: return QStringLiteral("warning");
-    case ui::Icon::Error: return QStringLiteral("error");
-    case ui::Icon::Question: return QStringLiteral("question");
-    case ui::Icon::None: break;
-    }
-    return QStringLiteral("none");
-}
-
-db::Dataset *insideList()
-{
-    return Frm_DataModule ? Frm_DataModule->Tbl_Ziyaretci_Giris : nullptr;
-}
-
-db::Dataset *leftList()
-{
-    return Frm_DataModule ? Frm_DataModule->Tbl_Ziyaretci_Cikis : nullptr;
-}
-
 QString rowIds(db::Dataset *ds)
 {
     if (!ds || !ds->isActive())
@@ -64,17 +37,6 @@ QString rowIds(db::Dataset *ds)
     for (int row = 0; row < ds->recordCount(); ++row)
         ids << ds->value(row, QStringLiteral("ID")).toString();
     return ids.join(QLatin1Char(','));
-}
-
-int rowOf(db::Dataset *ds, const QString &field, const QVariant &value)
-{
-    if (!ds || !ds->isActive())
-        return -1;
-    for (int row = 0; row < ds->recordCount(); ++row) {
-        if (ds->value(row, field) == value)
-            return row;
-    }
-    return -1;
 }
 
 // A value as the entry form's editor would hand it to the dataset.
@@ -93,6 +55,30 @@ QVariant typedValue(db::Dataset *ds, const QString &field, const QString &text)
 }
 
 }  // namespace
+
+QString DeskDriver::escaped(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+}
+
+QString DeskDriver::iconName(ui::Icon icon)
+{
+    switch (icon) {
+    case ui::Icon::Information: return QStringLiteral("information");
+    case ui::Icon::Warning: return QStringLiteral("warning");
+    case ui::Icon::Error: return QStringLiteral("error");
+    case ui::Icon::Question: return QStringLiteral("question");
+    case ui::Icon::None: break;
+    }
+    return QStringLiteral("none");
+}
+
+QString DeskDriver::messageLine(const ui::ScriptedPrompter::Asked &m)
+{
+    return QStringLiteral("msg\t%1\t%2\t%3").arg(iconName(m.icon), escaped(m.caption), escaped(m.text));
+}
 
 DeskDriver::DeskDriver(const QString &programFolder, QObject *parent)
     : QObject(parent), m_folder(programFolder), m_out(stdout)
@@ -185,10 +171,8 @@ void DeskDriver::afterSettling(std::function<void()> next, int rounds)
 void DeskDriver::reply()
 {
     const auto messages = m_prompter.messages();
-    for (int i = m_reported; i < messages.size(); ++i) {
-        const auto &m = messages[i];
-        m_out << "msg\t" << iconName(m.icon) << '\t' << escaped(m.caption) << '\t' << escaped(m.text) << '\n';
-    }
+    for (int i = m_reported; i < messages.size(); ++i)
+        m_out << messageLine(messages[i]) << '\n';
     m_reported = int(messages.size());
     for (const QString &line : std::as_const(m_extra))
         m_out << line << '\n';
@@ -225,11 +209,11 @@ DeskDriver::Lines DeskDriver::stateLines() const
     return lines;
 }
 
-bool DeskDriver::focusVisit(bool leftList_, qint64 id)
+bool DeskDriver::focusVisit(bool lowerList, qint64 id)
 {
     if (!Frm_Ziyaretciler)
         return false;
-    widgets::DataGrid *grid = leftList_ ? Frm_Ziyaretciler->cxGrid2 : Frm_Ziyaretciler->cxGrid3;
+    widgets::DataGrid *grid = lowerList ? Frm_Ziyaretciler->cxGrid2 : Frm_Ziyaretciler->cxGrid3;
     const int row = rowOf(grid->dataset(), QStringLiteral("ID"), id);
     if (row < 0)
         return false;

@@ -68,8 +68,12 @@ private:
 
     QVector<Step> stepsFor(const QStringList &command, bool &ok);
     QWidget *topWindow() const;
+    // A message box as a reply line: "msg", icon, caption, text.
+    static QString escaped(QString text);
+    static QString iconName(ui::Icon icon);
+    static QString messageLine(const ui::ScriptedPrompter::Asked &message);
     Lines stateLines() const;
-    bool focusVisit(bool leftList, qint64 id);
+    bool focusVisit(bool lowerList, qint64 id);
 
     // --- the bench's operator cycles (DeskCycles.cpp) -------------------------
     struct CycleRun;

@@ -75,18 +75,33 @@ int freePort()
     return port;
 }
 
-bool accepts(int port)
+// Whether process `pid` itself listens on the port: another program that got
+// the port first would accept connections as well, and the server, unable to
+// bind, would wait on without a word.
+bool listensOn(qint64 pid, int port)
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
+    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    QStringList inodes;
+    for (const char *name : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile table(QString::fromLatin1(name));
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = table.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            // sl local_address rem_address st ... inode (10th field); 0A = LISTEN
+            if (f.size() > 9 && QString::fromLatin1(f[1]).endsWith(local) && f[3] == "0A")
+                inodes << QStringLiteral("socket:[%1]").arg(QString::fromLatin1(f[9]));
+        }
+    }
+    if (inodes.isEmpty())
         return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(s);
-    return ok;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        if (inodes.contains(QFileInfo(fds.filePath(fd)).symLinkTarget().section(QLatin1Char('/'), -1)))
+            return true;
+    }
+    return false;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -120,6 +135,7 @@ FbServer::FbServer(const QString &sysdbaPassword)
         dir.mkpath(QString::fromLatin1(sub));
     m_port = freePort();
     writeConfiguration();
+    copyPlugins();
     createSecurityDatabase();
 }
 
@@ -166,7 +182,11 @@ void FbServer::writeConfiguration()
                   .toLocal8Bit());
     writeFile(dir.filePath(QStringLiteral("databases.conf")),
               QStringLiteral("security.db = %1\n").arg(security).toLocal8Bit());
+}
 
+void FbServer::copyPlugins()
+{
+    const QDir dir(folder());
     const QString lib = firebirdLibraryFolder();
     copyFile(lib + QStringLiteral("/intl/libfbintl.so"), dir.filePath(QStringLiteral("intl/libfbintl.so")));
     copyFile(firstExisting({lib + QStringLiteral("/intl/fbintl.conf"), QStringLiteral("/etc/firebird/3.0/fbintl.conf")},
@@ -214,6 +234,29 @@ void FbServer::start()
 {
     if (isRunning())
         return;
+    // The port is chosen at the first start; should another program take it
+    // before the server binds it, the first start moves on to another one.
+    const int attempts = m_started ? 1 : 5;
+    for (int attempt = 1;; ++attempt) {
+        launch();
+        if (waitUntilListening(20000)) {
+            m_started = true;
+            return;
+        }
+        const bool died = !isRunning();
+        kill();
+        if (attempt >= attempts)
+            fail(QStringLiteral("the Firebird server did not come up on port %1%2:\n%3")
+                     .arg(m_port)
+                     .arg(died ? QStringLiteral(" (it ended)") : QStringLiteral(" (taken by another program?)"))
+                     .arg(output()));
+        m_port = freePort();
+        writeConfiguration();
+    }
+}
+
+void FbServer::launch()
+{
     const QDir dir(folder());
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -229,15 +272,6 @@ void FbServer::start()
     m_process->start();
     if (!m_process->waitForStarted())
         fail(QStringLiteral("%1 could not be started: %2").arg(kServerProgram, m_process->errorString()));
-    if (!waitUntilListening(20000)) {
-        const bool died = !isRunning();
-        if (!died)
-            kill();
-        fail(QStringLiteral("the Firebird server on port %1 did not come up%2:\n%3")
-                 .arg(m_port)
-                 .arg(died ? QStringLiteral(" (it ended)") : QString())
-                 .arg(output()));
-    }
 }
 
 bool FbServer::waitUntilListening(int timeoutMs)
@@ -246,7 +280,7 @@ bool FbServer::waitUntilListening(int timeoutMs)
     while (!deadline.hasExpired()) {
         if (!isRunning())
             return false;
-        if (accepts(m_port))
+        if (listensOn(m_process->processId(), m_port))
             return true;
         QThread::msleep(50);
     }

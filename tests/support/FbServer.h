@@ -82,12 +82,15 @@ public:
 
 private:
     void writeConfiguration();
+    void copyPlugins();
     void createSecurityDatabase();
+    void launch();
     bool waitUntilListening(int timeoutMs);
 
     QString m_password;
     QTemporaryDir m_dir;
     int m_port = 0;
+    bool m_started = false;  // the port is settled once the server listened on it
     std::unique_ptr<QProcess> m_process;
 };
 
