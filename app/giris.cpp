@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -190,6 +191,14 @@ void TFrm_Giris::buildLayout()
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->setEditable(true);
     cxComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // The code is compared exactly as typed, so nothing may complete or
+    // correct it: no completion ("ACME" must not become "ACME-2"), and when
+    // the box leaves its text it may pick a listed code only on an exact,
+    // case-sensitive match ("demo" must not become "DEMO"). A completer with
+    // no entries does both; the drop-down still lists every code.
+    auto *noCompletion = new QCompleter(QStringList(), cxComboBox1);
+    noCompletion->setCaseSensitivity(Qt::CaseSensitive);
+    cxComboBox1->setCompleter(noCompletion);
     cxTextEdit1 = new QLineEdit(GroupBox1);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
     cxTextEdit2 = new QLineEdit(GroupBox1);
