@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/WindowFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,8 +152,9 @@ TFrm_Giris::TFrm_Giris(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Giris"));
     setWindowTitle(QStringLiteral("NUVRA Yazılım - Ziyaretçi Takip Programı 1.0.4"));
-    // Fixed single border without border icons: the window ends only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Fixed single border without border icons: the window ends through its
+    // buttons (a close box that a window manager draws anyway cancels).
+    platform::requestTitleBarOnly(this);
     buildLayout();
 
     // Our data layer remembers no connection settings between runs, so the
@@ -261,7 +263,8 @@ void TFrm_Giris::buildLayout()
     cxTextEdit2->installEventFilter(this);
     cxButton1->installEventFilter(this);
 
-    setFixedSize(sizeHint());
+    // Wide enough for the whole caption in the title bar.
+    setFixedSize(sizeHint().expandedTo(QSize(platform::titleBarWidth(windowTitle()), 0)));
     setWindowModality(Qt::ApplicationModal);
 }
 
@@ -361,6 +364,14 @@ void TFrm_Giris::Label25Click()
 {
     platform::Shell::instance().openMail(QLatin1String(maker::supportMail),
                                          QStringLiteral("NUVRA Ziyaretci Takip Programı 1.0.4"));
+}
+
+void TFrm_Giris::closeEvent(QCloseEvent *event)
+{
+    // A close box drawn by the window manager acts as "İ&ptal".
+    if (isVisible() && result() != QDialog::Accepted)
+        cxButton2Click();
+    QDialog::closeEvent(event);
 }
 
 void TFrm_Giris::keyPressEvent(QKeyEvent *event)

@@ -224,6 +224,14 @@ void TestLogin::cancelLeavesAcilisUntouched()
     QCOMPARE(window.cxTextEdit2->text(), QStringLiteral("abc"));
     window.cxButton2Click();
     QCOMPARE(window.result(), int(QDialog::Rejected));
+    // A close box that the window manager draws anyway cancels the same way.
+    TFrm_Giris closed;
+    closed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&closed));
+    QVERIFY(closed.close());
+    QVERIFY(!closed.isVisible());
+    QCOMPARE(closed.result(), int(QDialog::Rejected));
+
     const QByteArray after = [&] { QFile r(acilis); r.open(QIODevice::ReadOnly); return r.readAll(); }();
     QCOMPARE(after, before);
     QCOMPARE(prompter.count(), 0);

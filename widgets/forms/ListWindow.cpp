@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -203,10 +204,15 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     auto *buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 1, 0, 1);
     buttonLayout->setSpacing(1);
+    // The row's width is shared by what each caption needs, not in equal
+    // parts: "Kameraya Bağlan" needs more room than "Yaka Kartı".
     for (const ListButtonDesign &b : m_design.cameraButtons) {
         QPushButton *button = makeButton(b, buttons, false);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        buttonLayout->addWidget(button);
+        const int needed = button->fontMetrics().horizontalAdvance(button->text())
+                           + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                           + (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+        buttonLayout->addWidget(button, needed);
     }
     layout->addWidget(buttons);
 
