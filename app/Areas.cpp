@@ -1,10 +1,12 @@
 #include "app/Areas.h"
 
+#include "reports/GridExport.h"
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
 #include "visitors/Commands.h"
 #include "visitors/Ziyaretci_Karti.h"
 #include "visitors/Ziyaretciler.h"
+#include "widgets/forms/ListWindow.h"
 #include "widgets/forms/PeriodItems.h"
 
 namespace areas {
@@ -33,6 +35,9 @@ void resetRegistry()
 
 void registerAllAreas()
 {
+    // Every "Excel'e Aktar" of the list windows writes its list the same way.
+    widgets::ListWindow::setListExporter(reports::exportGrid);
+
     // The visitor group: its list window, commands, period items and the
     // layouts of its two grids.
     registerListWindow(0, listWindowOf(Frm_Ziyaretciler, [](QWidget *owner) {

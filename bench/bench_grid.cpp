@@ -60,42 +60,6 @@ void paintNow(QWidget *w)
     QCoreApplication::processEvents();
 }
 
-void createAndFill(const QString &file, int visits)
-{
-    bench::createCompanyDatabase(file);
-
-    // The rows are made by the server in one block (run by isql: its
-    // variables are ":I" to the server, not parameters); names and firms
-    // repeat so that sorting and filtering meet Turkish letters and ties.
-    const QString script = QStringLiteral(
-        "SET TERM ^ ;\n"
-        "EXECUTE BLOCK AS\n"
-        "DECLARE I INTEGER = 1; DECLARE G TIMESTAMP;\n"
-        "BEGIN\n"
-        "  WHILE (I <= %1) DO BEGIN\n"
-        "    G = DATEADD(MINUTE, -MOD(I * 7919, 2628000), CAST('2024-03-13 10:00:00' AS TIMESTAMP));\n"
-        "    INSERT INTO ZIYARETCI (ID, ADI_SOYADI, FIRMA_ADI, KIMLIK_NO, GIRIS, CIKIS, GIRIS_CIKIS,\n"
-        "      ZIYARETCI_KARTI_TESLIMI, ZIYARETCI_SAYISI, TEL) VALUES (:I,\n"
-        "      DECODE(MOD(:I, 8), 0, 'Şule Çelik', 1, 'ılgın Işık', 2, 'İbrahim Güneş', 3, 'irem Öztürk',\n"
-        "        4, 'Ahmet Yılmaz', 5, 'Çağla Doğan', 6, 'Zeynep Kaya', 'Ümit Şahin') || ' ' || MOD(:I * 31, 100000),\n"
-        "      'Firma ' || MOD(:I, 500) || ' A.Ş.', MOD(:I * 104729, 99999999999), :G,\n"
-        "      DATEADD(MINUTE, 30 + MOD(:I, 240), :G), 2, 1 + MOD(:I, 2), 1 + MOD(:I, 3), '(532)' || MOD(:I, 9000));\n"
-        "    I = I + 1;\n"
-        "  END\n"
-        "END^\n"
-        "SET TERM ; ^\n"
-        "COMMIT;\n").arg(visits);
-    QProcess fill;
-    fill.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                           QStringLiteral("-user"), user, QStringLiteral("-password"), password, file});
-    if (!fill.waitForStarted())
-        die(QStringLiteral("isql-fb could not be started"));
-    fill.write(script.toUtf8());
-    fill.closeWriteChannel();
-    if (!fill.waitForFinished(3600000) || fill.exitCode() != 0)
-        die(QStringLiteral("filling failed: %1").arg(QString::fromUtf8(fill.readAllStandardError())));
-}
-
 QVector<widgets::GridColumn> columns()
 {
     using widgets::Band;
@@ -211,28 +175,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption cacheOption(QStringLiteral("cache"), QStringLiteral("Folder of the filled databases."),
-                                   QStringLiteral("dir"), QStringLiteral("/tmp/zt-bench-grid"));
+    const QCommandLineOption cacheOption = bench::visitsCacheOption();
     QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("Row counts, comma separated."),
                                    QStringLiteral("list"), QStringLiteral("100000,1000000"));
     parser.addOption(cacheOption);
     parser.addOption(sizesOption);
     parser.process(app);
 
-    QDir cache(parser.value(cacheOption));
-    if (!cache.mkpath(QStringLiteral(".")))
-        die(QStringLiteral("cannot create %1").arg(cache.path()));
     for (const QString &size : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int visits = size.trimmed().toInt(&ok);
         if (!ok || visits <= 0)
             die(QStringLiteral("bad size %1").arg(size));
-        const QString file = cache.filePath(QStringLiteral("GRID_%1.FDB").arg(visits));
-        if (!QFile::exists(file)) {
-            out() << "filling " << file << " ..." << Qt::endl;
-            const qint64 ms = timed([&] { createAndFill(file, visits); });
-            out() << "filled in " << ms / 1000 << " s" << Qt::endl;
-        }
+        const QString file = bench::visitsDatabase(parser.value(cacheOption), visits);
         run(file, visits);
     }
     return 0;

@@ -12,6 +12,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
+  python3-xlrd
 )
 
 missing=()

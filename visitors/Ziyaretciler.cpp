@@ -1,6 +1,7 @@
 #include "visitors/Ziyaretciler.h"
 
 #include "data/modules/DataModul.h"
+#include "reports/Kolon_Ayarla.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/icons/Icons.h"
 
@@ -27,7 +28,7 @@ const QVector<widgets::ValueText> kartTeslimi()
 QVector<ListButtonDesign> bandButtons(const QString &excel, const QString &print, const QString &columns)
 {
     return {
-        {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::Command, false, 0},
+        {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::ExportList, false, 0},
         {print, QStringLiteral("Yazdır"), QStringLiteral("print"), ListAction::Command, false, 0},
         {columns, QStringLiteral("Kolon Gizle/Göster"), QStringLiteral("columns"), ListAction::Command, false, 0},
     };
@@ -213,6 +214,28 @@ TFrm_Ziyaretciler::TFrm_Ziyaretciler(QWidget *parent) : widgets::ListWindow(ziya
     cxDBVerticalGrid1 = detailPanel();
     PopupMenu1 = upperMenu();
     PopupMenu2 = lowerMenu();
+
+    // The column chooser serves the two grids of this window.
+    setKolonAyarlaGrids([](int target) -> widgets::DataGrid * {
+        if (!Frm_Ziyaretciler)
+            return nullptr;
+        return target == 1 ? Frm_Ziyaretciler->cxGridDBBandedTableView3()
+                           : target == 2 ? Frm_Ziyaretciler->cxGridDBBandedTableView1() : nullptr;
+    });
+    setCommand(QStringLiteral("btn8"), [this] { btn8Click(); });
+    setCommand(QStringLiteral("cxButton8"), [this] { cxButton8Click(); });
+}
+
+void TFrm_Ziyaretciler::btn8Click()
+{
+    KolonAyarlaTarget = 1;
+    ShowKolonAyarlaForm();
+}
+
+void TFrm_Ziyaretciler::cxButton8Click()
+{
+    KolonAyarlaTarget = 2;
+    ShowKolonAyarlaForm();
 }
 
 TFrm_Ziyaretciler::~TFrm_Ziyaretciler()

@@ -63,6 +63,10 @@ public:
     void FotografSil2Click() { deletePhoto(true); }
     void FotografAktar1Click() { exportPhoto(false); }
     void FotografAktar2Click() { exportPhoto(true); }
+    void cxButton3Click() { exportList(false); }
+    void cxButton4Click() { exportList(true); }
+    void btn8Click();       // column chooser of the inside list
+    void cxButton8Click();  // column chooser of the list of those who left
 };
 
 // What sets this window apart from the other list windows.

@@ -1,21 +1,10 @@
 #pragma once
-// Errors of the spreadsheet files: a workbook that cannot be read, a file
-// that cannot be written, a cell outside what the format can hold.
+// Errors of the spreadsheet files: those of every table file.
 
-#include <QString>
-#include <stdexcept>
+#include "reports/tables/TableError.h"
 
 namespace xls {
 
-class Error : public std::runtime_error {
-public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    // The text for the operator (what() holds the same text in UTF-8).
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+using Error = tables::Error;
 
 }  // namespace xls

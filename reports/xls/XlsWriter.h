@@ -1,6 +1,7 @@
 #pragma once
-// Writes an Excel 97-2003 workbook (BIFF8 in an OLE2 container, stream
-// "Workbook") with one worksheet.
+// A small workbook built cell by cell, in any order, then saved: an Excel
+// 97-2003 workbook with one worksheet. Lists are written with
+// xls::writeTable; this serves small sheets made by hand (tests, samples).
 //
 //     xls::XlsWriter w;
 //     w.setHeader({"Sicil No", "Adı Soyadı", "Giriş"});
@@ -10,11 +11,7 @@
 //     w.save(path);
 //
 // Rows and columns count from 0 (row 0 is the spreadsheet's row 1, column 0
-// its column A). Values keep their types: text is stored as UTF-16 so that
-// Turkish letters survive, numbers as numbers, booleans as booleans, and
-// QDate / QDateTime / QTime as date serials (days since 30.12.1899) with a
-// date, date-time or time format, so the spreadsheet sees dates, not text.
-// Null values and empty texts leave the cell empty.
+// its column A). Values keep their types as xls::putValue writes them.
 
 #include <QMap>
 #include <QString>
@@ -22,6 +19,8 @@
 #include <QVariant>
 
 namespace xls {
+
+class BiffWorkbook;
 
 class XlsWriter {
 public:
@@ -45,8 +44,8 @@ public:
     int rowCount() const;      // last used row + 1
     int columnCount() const;   // last used column + 1
 
-    // Writes the workbook, replacing an existing file. Throws xls::Error with
-    // the system's reason when the file cannot be created.
+    // Writes the workbook; an existing file is replaced only by a complete
+    // new one. Throws xls::Error with the reason when it cannot be written.
     void save(const QString &path) const;
     // The bytes of the "Workbook" stream (tests and diagnostics).
     QByteArray workbookStream() const;
@@ -57,6 +56,7 @@ private:
         bool bold = false;
     };
     static quint32 key(int row, int column) { return (quint32(row) << 8) | quint32(column); }
+    BiffWorkbook build() const;
 
     QString m_sheetName = QStringLiteral("Sayfa1");
     QMap<quint32, Cell> m_cells;   // ordered by row, then column, as BIFF wants them

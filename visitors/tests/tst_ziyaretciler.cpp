@@ -211,12 +211,14 @@ void TestZiyaretciler::buttonsAndCommandItems()
 {
     Desk d;
     d.open();
-    // Prints, badge, export and column chooser come later: disabled until then.
-    for (QPushButton *b : {d.w->cxButton3, d.w->cxButton4, d.w->cxButton5, d.w->cxButton6, d.w->btn8,
-                           d.w->cxButton8, d.w->cxButton7}) {
+    // Prints and badge come later: disabled until then. The exports need the
+    // program's exporter, which this test does not install.
+    for (QPushButton *b : {d.w->cxButton3, d.w->cxButton4, d.w->cxButton5, d.w->cxButton6, d.w->cxButton7}) {
         QVERIFY(b);
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     }
+    QVERIFY(d.w->btn8->isEnabled());
+    QVERIFY(d.w->cxButton8->isEnabled());
     QVERIFY(d.w->cxButton1->isEnabled());
     QVERIFY(d.w->cxButton2->isEnabled());
 

@@ -27,6 +27,12 @@ const QRect ListWindow::PreviewArea(3, 3, 240, 176);
 
 namespace {
 
+ListWindow::ListExporter &exporterSlot()
+{
+    static ListWindow::ListExporter exporter;
+    return exporter;
+}
+
 const QColor HeadingColor(105, 105, 105);   // the dark shadow of the desktop scheme
 const QColor DetailHeadingColor(128, 128, 128);
 
@@ -303,6 +309,9 @@ void ListWindow::bindAction(QObject *sender, ListAction action, const QString &o
     case ListAction::ExportPhoto:
         run = [this, lowerList] { ui::guarded([this, lowerList] { exportPhoto(lowerList); }); };
         break;
+    case ListAction::ExportList:
+        run = [this, lowerList] { ui::guarded([this, lowerList] { exportList(lowerList); }); };
+        break;
     case ListAction::Separator:
         return;
     }
@@ -310,12 +319,22 @@ void ListWindow::bindAction(QObject *sender, ListAction action, const QString &o
         connect(button, &QPushButton::clicked, this, run);
     else if (auto *a = qobject_cast<QAction *>(sender))
         connect(a, &QAction::triggered, this, run);
-    if (action == ListAction::Command) {
+    if (action == ListAction::Command || (action == ListAction::ExportList && !listExporter())) {
         if (auto *w = qobject_cast<QWidget *>(sender))
             w->setEnabled(false);
         else if (auto *a = qobject_cast<QAction *>(sender))
             a->setEnabled(false);
     }
+}
+
+void ListWindow::setListExporter(ListExporter exporter)
+{
+    exporterSlot() = std::move(exporter);
+}
+
+const ListWindow::ListExporter &ListWindow::listExporter()
+{
+    return exporterSlot();
 }
 
 QPushButton *ListWindow::button(const QString &objectName) const
@@ -495,6 +514,12 @@ void ListWindow::exportPhoto(bool lowerList)
     if (fileName.isEmpty())
         return;
     m_image->saveJpeg(fileName);
+}
+
+void ListWindow::exportList(bool lowerList)
+{
+    if (const ListExporter &exporter = listExporter())
+        exporter(this, pane(lowerList).grid);
 }
 
 }  // namespace widgets

@@ -11,8 +11,10 @@
 //
 // Members state only what is theirs (datasets, columns, captions, menus,
 // detail rows) in a ListWindowDesign. Buttons and menu items whose action is
-// supplied later (prints, exports, the area's commands) stay disabled until
-// setCommand() gives them one.
+// supplied later (prints, the area's commands) stay disabled until
+// setCommand() gives them one. An "Excel'e Aktar" button states only
+// ListAction::ExportList: it writes the list under its heading through the
+// exporter the program installed (setListExporter).
 
 #include "widgets/forms/ChildForm.h"
 #include "widgets/grid/GridColumn.h"
@@ -53,6 +55,7 @@ enum class ListAction {
     TakePhoto,      // "Fotograf Çek": photograph for the upper list's current row
     DeletePhoto,    // "Fotografı Sil" of the list the menu belongs to
     ExportPhoto,    // "Fotografı Aktar" of the list the menu belongs to
+    ExportList,     // "Excel'e Aktar": the list under the button's heading
     Separator,      // menus only
 };
 
@@ -160,6 +163,13 @@ public:
     // function disables it again. Errors it raises go to the general error box.
     void setCommand(const QString &objectName, std::function<void()> command);
 
+    // What "Excel'e Aktar" runs, for the window and the grid of its list; the
+    // writers live above the widgets, so the program installs it once.
+    // Export buttons of windows made while none is installed stay disabled.
+    using ListExporter = std::function<void(QWidget *window, const DataGrid *grid)>;
+    static void setListExporter(ListExporter exporter);
+    static const ListExporter &listExporter();
+
     // --- handlers -------------------------------------------------------------
     void FormShow() override;
     bool FormCloseQuery() override;
@@ -174,6 +184,8 @@ public:
     // The photograph items of either list's menu.
     void deletePhoto(bool lowerList);
     void exportPhoto(bool lowerList);
+    // "Excel'e Aktar" of either list.
+    void exportList(bool lowerList);
 
     // The camera panel's pixels as a photograph shows them: the whole panel,
     // with the camera's current picture in its place.

@@ -58,9 +58,15 @@ void ModalForm::closeWindow()
     close();
 }
 
+void ModalForm::allowCloseBox()
+{
+    m_closeBox = true;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
 void ModalForm::done(int result)
 {
-    if (!m_closeAllowed)
+    if (!m_closeAllowed && !m_closeBox)
         return;
     if (!m_closing) {
         m_closing = true;

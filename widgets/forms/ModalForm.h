@@ -26,6 +26,9 @@ protected:
     // Ends the window: FormClose, then it is freed (the only way it ends, not
     // Alt+F4 or the window manager, so posted work is never left undecided).
     void closeWindow();
+    // A close box on the caption bar, closing the window as its own close
+    // button does (for windows that have nothing to decide on closing).
+    void allowCloseBox();
     // Runs before FormClose while the window closes.
     virtual void aboutToClose() {}
     // Runs a handler; an error stops it in the general error box.
@@ -41,6 +44,7 @@ private:
     bool m_shownOnce = false;
     bool m_closing = false;
     bool m_closeAllowed = false;
+    bool m_closeBox = false;
 };
 
 template <class Form>
