@@ -85,6 +85,16 @@ QByteArray zipEntry(const QString &path, const char *folder, const char *name) {
     return bytes;
 }
 
+// The message the reader gives for a file; empty when it reads the file.
+QString readError(const QString &path) {
+    try {
+        xls::XlsReader r(path);
+        return QString();
+    } catch (const xls::Error &e) {
+        return e.message();
+    }
+}
+
 // The parts of a workbook made by Excel 2007 and later whose first tab (not
 // sheet1.xml) holds the rows given as the inside of its <sheetData>.
 QList<QPair<QString, QByteArray>> workbookParts(const QByteArray &sheetData) {
@@ -304,12 +314,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        try {
-            xls::XlsReader r(path);
-            QFAIL("no error");
-        } catch (const xls::Error &e) {
-            QCOMPARE(e.message(), QStringLiteral("Dosya okunamadı: %1").arg(QFileInfo(path).fileName()));
-        }
+        QCOMPARE(readError(path), QStringLiteral("Dosya okunamadı: %1").arg(QFileInfo(path).fileName()));
     }
 
     // Without its reader program beside the executable an .xls file cannot
@@ -320,13 +325,9 @@ private slots:
         w.setCell(0, 0, 1);
         w.save(path);
         xls::setXlsReaderProgram(m_dir.filePath(QStringLiteral("yok/ziyaretci-xls-okuyucu")));
-        try {
-            xls::XlsReader r(path);
-            QFAIL("no error");
-        } catch (const xls::Error &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Dosya okunamadı: okuyucusuz.xls (okuyucu çalıştırılamadı: ")),
-                     qPrintable(e.message()));
-        }
+        const QString error = readError(path);
+        QVERIFY2(error.startsWith(QStringLiteral("Dosya okunamadı: okuyucusuz.xls (okuyucu çalıştırılamadı: ")),
+                 qPrintable(error));
         xls::setXlsReaderProgram(QStringLiteral(ZT_XLS_READER));
         QCOMPARE(xls::XlsReader(path).text(1, 1), QStringLiteral("1"));
     }
@@ -404,12 +405,7 @@ private slots:
         QVERIFY(fixtures::declareZipEntrySize(path, name, declared));
         QVERIFY(QFileInfo(path).size() < 4096);
         AddressSpaceLimit limit(qint64(1) << 30);
-        try {
-            xls::XlsReader r(path);
-            QFAIL("no error");
-        } catch (const xls::Error &e) {
-            QCOMPARE(e.message(), QStringLiteral("Dosya okunamadı: %1").arg(QFileInfo(path).fileName()));
-        }
+        QCOMPARE(readError(path), QStringLiteral("Dosya okunamadı: %1").arg(QFileInfo(path).fileName()));
     }
 
     // Cell and row references are counted only as far as a sheet goes

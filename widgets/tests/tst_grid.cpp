@@ -86,6 +86,16 @@ QVector<GridColumn> visitColumns()
     };
 }
 
+// The visit columns over the visits, shown at a size.
+bool showVisits(DataGrid &grid, db::Dataset *visits, QSize size)
+{
+    grid.setColumns(visitColumns());
+    grid.setDataset(visits);
+    grid.resize(size);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
+
 // Types text as the keyboard does, Turkish letters included.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -230,11 +240,7 @@ std::unique_ptr<db::Dataset> tst_Grid::departmentDataset()
 void tst_Grid::sortFollowsTurkishCollation()
 {
     DataGrid grid;
-    grid.setColumns(visitColumns());
-    grid.setDataset(m_visits.get());
-    grid.resize(900, 400);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showVisits(grid, m_visits.get(), QSize(900, 400)));
 
     // The designed order: by exit time as a moment, empty exit first.
     QStringList byExit;
@@ -739,11 +745,7 @@ void tst_Grid::lookupAndListEditors()
 void tst_Grid::bandsStayFixed()
 {
     DataGrid grid;
-    grid.setColumns(visitColumns());
-    grid.setDataset(m_visits.get());
-    grid.resize(500, 300);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showVisits(grid, m_visits.get(), QSize(500, 300)));
 
     QTableView *main = grid.view();
     QTableView *left = grid.leftBandView();
@@ -841,11 +843,7 @@ void tst_Grid::headerDropDownClosesWithoutChoosing()
 void tst_Grid::currentRowStaysHighlighted()
 {
     DataGrid grid;
-    grid.setColumns(visitColumns());
-    grid.setDataset(m_visits.get());
-    grid.resize(900, 600);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showVisits(grid, m_visits.get(), QSize(900, 600)));
     m_visits->setCurrentRow(grid.datasetRow(3));
     QTableView *view = grid.view();
     const auto highlighted = [&] {
@@ -876,11 +874,7 @@ void tst_Grid::currentRowStaysHighlighted()
 void tst_Grid::sortedColumnShowsItsArrow()
 {
     DataGrid grid;
-    grid.setColumns(visitColumns());
-    grid.setDataset(m_visits.get());
-    grid.resize(900, 400);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showVisits(grid, m_visits.get(), QSize(900, 400)));
     const int exit = grid.findColumn(QStringLiteral("colCikis"));
     const int name = grid.findColumn(QStringLiteral("colAd"));
 
