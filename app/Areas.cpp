@@ -28,6 +28,20 @@ void registerListWindow(int group, const ListWindow &window)
         registry().listWindows[group] = window;
 }
 
+void registerUnattendedList(const UnattendedList &list)
+{
+    registry().unattendedLists.append(list);
+}
+
+const UnattendedList *unattendedList(const QString &name)
+{
+    for (const UnattendedList &list : registry().unattendedLists) {
+        if (list.name == name)
+            return &list;
+    }
+    return nullptr;
+}
+
 void resetRegistry()
 {
     registry() = Registry{};
@@ -54,6 +68,12 @@ void registerAllAreas()
         {QStringLiteral("ZG"), [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGrid3 : nullptr; }},
         {QStringLiteral("ZC"), [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGrid2 : nullptr; }},
     };
+    registerUnattendedList({QStringLiteral("ziyaretci-giris"), ziyaretcilerDesign, false, QStringLiteral("cxButton5"),
+                            QStringLiteral("ZG"), QStringLiteral("GIRIS")});
+    registerUnattendedList({QStringLiteral("ziyaretci-cikis"), ziyaretcilerDesign, true, QStringLiteral("cxButton6"),
+                            QStringLiteral("ZC"), QStringLiteral("CIKIS")});
+    registerUnattendedList({QStringLiteral("yaka-karti"), ziyaretcilerDesign, false, QStringLiteral("cxButton7"),
+                            QStringLiteral("ZG"), QStringLiteral("GIRIS")});
 
     // The "Tanımlar" menu of the toolbar.
     registerHandler(QStringLiteral("dxBarButton1Click"), [] { ShowZiyaretciKartiForm(); });

@@ -6,6 +6,7 @@
 
 #include "app/AnaForm.h"
 #include "widgets/forms/ChildForm.h"
+#include "widgets/forms/ListWindow.h"
 
 #include <QHash>
 #include <QString>
@@ -29,10 +30,24 @@ struct LayoutGrid {
     std::function<widgets::DataGrid *()> grid; // null while the window does not exist
 };
 
+// A list that ziyaretci-rapor writes without a window (--liste NAME): one
+// of the two lists of an area's list window, with what the window would do
+// for it: its dataset and columns from the window's design, the template of
+// its print button, its stored grid layout and the date its periods narrow.
+struct UnattendedList {
+    QString name;                                        // "ziyaretci-cikis"
+    std::function<widgets::ListWindowDesign()> design;   // the area's list window
+    bool lowerList = false;                              // which of its two lists
+    QString printButton;                                 // --pdf prints through this button's template
+    QString layoutFile;                                  // Ayarlar/<file>: the grid layout --xls and --csv follow
+    QString periodField;                                 // the date field --donem narrows
+};
+
 struct Registry {
     ListWindow listWindows[4];                         // by navigation group index
     QHash<QString, std::function<void()>> handlers;    // "z_giris_ekleClick" -> handler
     QVector<LayoutGrid> visitorLayouts;                // stored with the visitor group
+    QVector<UnattendedList> unattendedLists;           // in the order of ziyaretci-rapor --help
 };
 
 // The list window of a unit whose single instance lives in `reference`
@@ -51,6 +66,8 @@ ListWindow listWindowOf(Form *&reference)
 Registry &registry();
 void registerHandler(const QString &handlerName, std::function<void()> handler);
 void registerListWindow(int group, const ListWindow &window);
+void registerUnattendedList(const UnattendedList &list);
+const UnattendedList *unattendedList(const QString &name);
 // Every area of the program; called once by the program entry.
 void registerAllAreas();
 // Forgets every registration (tests).

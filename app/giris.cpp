@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/WindowFrame.h"
+#include "reports/DtModulRapor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,6 +168,8 @@ TFrm_Giris::TFrm_Giris(QWidget *parent) : QDialog(parent)
         Frm_DataModule_Firma = new TFrm_DataModule_Firma(QCoreApplication::instance());
     if (!Frm_DataModule)
         Frm_DataModule = new TFrm_DataModule(QCoreApplication::instance());
+    if (!Frm_DataModule_Rapor)
+        Frm_DataModule_Rapor = new TFrm_DataModule_Rapor(QCoreApplication::instance());
 }
 
 TFrm_Giris::~TFrm_Giris() = default;

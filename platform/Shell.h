@@ -19,6 +19,10 @@ public:
     // Hands the address to the desktop; false when nothing could open it.
     virtual bool openUrl(const QUrl &url) = 0;
 
+    // Opens a new mail in the desktop's mail program with a file attached;
+    // false (and the reason in `error`) when no mail program took it.
+    virtual bool sendMail(const QString &subject, const QString &attachment, QString *error) = 0;
+
     bool openWebAddress(const QString &address) { return openUrl(webUrl(address)); }
     bool openMail(const QString &address, const QString &subject) { return openUrl(mailtoUrl(address, subject)); }
 
@@ -28,18 +32,32 @@ public:
     static void setInstance(Shell *shell);
 };
 
-// The real one: QDesktopServices.
+// The real one: QDesktopServices, and xdg-email for mails with attachments
+// (a mailto address cannot carry a file).
 class DesktopShell : public Shell {
 public:
     bool openUrl(const QUrl &url) override;
+    bool sendMail(const QString &subject, const QString &attachment, QString *error) override;
 };
 
-// For tests: records the addresses instead of opening them.
+// For tests: records the addresses and mails instead of opening them.
 class RecordingShell : public Shell {
 public:
+    struct Mail {
+        QString subject;
+        QString attachment;
+    };
     QList<QUrl> opened;
+    QList<Mail> mails;
     bool result = true;
     bool openUrl(const QUrl &url) override { opened.append(url); return result; }
+    bool sendMail(const QString &subject, const QString &attachment, QString *error) override
+    {
+        mails.append({subject, attachment});
+        if (!result && error)
+            *error = QStringLiteral("kayıt: e-posta programı yok");
+        return result;
+    }
 };
 
 }  // namespace platform

@@ -11,6 +11,8 @@ packages=(
   libfreexl-dev libgsf-1-dev libzint-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   fonts-dejavu-core fonts-liberation2
+  qt6-image-formats-plugins xdg-utils
+  poppler-utils odt2txt
   xvfb xauth
   python3-xlrd
 )

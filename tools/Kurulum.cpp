@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QThread>
@@ -109,6 +110,26 @@ QString companyFileBase()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy_HH_mm_ss"));
 }
 
+QStringList installReportTemplates(const QString &target)
+{
+    const QString folder = QDir(target).filePath(QStringLiteral("Rapor"));
+    mkpath(folder);
+    QStringList written;
+    const QDir templates(QStringLiteral(":/rapor"));
+    for (const QString &name : templates.entryList(QDir::Files, QDir::Name)) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path))
+            continue;
+        QFile source(templates.filePath(name));
+        QSaveFile file(path);
+        if (!source.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly) ||
+            file.write(source.readAll()) != source.size() || !file.commit())
+            throw Failure(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        written << path;
+    }
+    return written;
+}
+
 QStringList install(const Options &o)
 {
     const QString firmaFdb = QDir(o.dbFolder).filePath(QStringLiteral("FIRMA.FDB"));
@@ -184,6 +205,9 @@ QStringList install(const Options &o)
         }
     }
 
+    const QStringList templates = installReportTemplates(o.target);
+    if (!templates.isEmpty())
+        made << QStringLiteral("Rapor şablonları: %1").arg(QDir::toNativeSeparators(QFileInfo(templates.first()).absolutePath()));
     writeDbAyar(o.target, o.dbFolder);
     made << QStringLiteral("Ayar dosyası: %1")
                 .arg(QDir::toNativeSeparators(QDir(o.target).filePath(QStringLiteral("Ayarlar/Db_Ayar.ini"))));

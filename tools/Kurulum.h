@@ -46,6 +46,10 @@ void createFromScript(const QString &databaseFile, const QString &script);
 // The name of a new company's database: year_hour_minute_second.
 QString companyFileBase();
 
+// The default report templates into <target>/Rapor; a template already
+// there (perhaps changed in the designer) is kept. Returns those written.
+QStringList installReportTemplates(const QString &target);
+
 // Runs the whole installation; returns what was made, line by line.
 // Throws Failure; files this run made are removed again on failure.
 QStringList install(const Options &options);

@@ -1,6 +1,7 @@
 #include "visitors/Ziyaretciler.h"
 
 #include "data/modules/DataModul.h"
+#include "reports/DtModulRapor.h"
 #include "reports/Kolon_Ayarla.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/icons/Icons.h"
@@ -29,7 +30,7 @@ QVector<ListButtonDesign> bandButtons(const QString &excel, const QString &print
 {
     return {
         {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::ExportList, false, 0},
-        {print, QStringLiteral("Yazdır"), QStringLiteral("print"), ListAction::Command, false, 0},
+        ListButtonDesign::print(print, QLatin1String(reports::kVisitorTemplate)),
         {columns, QStringLiteral("Kolon Gizle/Göster"), QStringLiteral("columns"), ListAction::Command, false, 0},
     };
 }
@@ -188,7 +189,8 @@ widgets::ListWindowDesign ziyaretcilerDesign()
     s.cameraButtons = {
         {QStringLiteral("cxButton1"), QStringLiteral("Kameraya Bağlan"), QString(), ListAction::ConnectCamera, false, 0},
         {QStringLiteral("cxButton2"), QStringLiteral("Fotograf Çek"), QString(), ListAction::TakePhoto, false, 0},
-        {QStringLiteral("cxButton7"), QStringLiteral("Yaka Kartı"), QString(), ListAction::Command, false, 0},
+        ListButtonDesign::print(QStringLiteral("cxButton7"), QLatin1String(reports::kBadgeTemplate),
+                                QStringLiteral("Yaka Kartı"), QString()),
     };
     s.detailRows = detailRows();
     return s;

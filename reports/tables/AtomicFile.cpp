@@ -50,6 +50,11 @@ FILE *AtomicFile::stdioStream()
     return m_stream;
 }
 
+QIODevice *AtomicFile::device()
+{
+    return m_file.get();
+}
+
 void AtomicFile::commit()
 {
     if (m_stream) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+class QIODevice;
 class QSaveFile;
 
 namespace tables {
@@ -33,6 +34,9 @@ public:
     // A stdio stream on the temporary file, for libraries that write through
     // one (it is closed by commit() or the destructor; do not fclose it).
     FILE *stdioStream();
+    // The temporary file as a device, for Qt writers that take one (PDF,
+    // pictures); what they could not write shows at commit().
+    QIODevice *device();
     void commit();
 
     // The error for this file with the reason an errno value stands for.

@@ -211,8 +211,8 @@ void TestZiyaretciler::buttonsAndCommandItems()
 {
     Desk d;
     d.open();
-    // Prints and badge come later: disabled until then. The exports need the
-    // program's exporter, which this test does not install.
+    // The exports and prints need the program's exporter and report module,
+    // which this test does not install.
     for (QPushButton *b : {d.w->cxButton3, d.w->cxButton4, d.w->cxButton5, d.w->cxButton6, d.w->cxButton7}) {
         QVERIFY(b);
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));

@@ -33,6 +33,12 @@ ListWindow::ListExporter &exporterSlot()
     return exporter;
 }
 
+ListWindow::ListPrinter &printerSlot()
+{
+    static ListWindow::ListPrinter printer;
+    return printer;
+}
+
 const QColor HeadingColor(105, 105, 105);   // the dark shadow of the desktop scheme
 const QColor DetailHeadingColor(128, 128, 128);
 
@@ -286,7 +292,15 @@ QPushButton *ListWindow::makeButton(const ListButtonDesign &design, QWidget *par
     if (design.width > 0)
         button->setFixedWidth(design.width);
     m_buttons.insert(design.objectName, button);
-    bindAction(button, design.action, design.objectName, lowerList);
+    if (design.action == ListAction::Print) {
+        const QString reportTemplate = design.reportTemplate;
+        connect(button, &QPushButton::clicked, this, [this, reportTemplate, lowerList] {
+            ui::guarded([this, reportTemplate, lowerList] { printList(reportTemplate, lowerList); });
+        });
+        button->setEnabled(bool(listPrinter()));
+    } else {
+        bindAction(button, design.action, design.objectName, lowerList);
+    }
     return button;
 }
 
@@ -312,6 +326,7 @@ void ListWindow::bindAction(QObject *sender, ListAction action, const QString &o
     case ListAction::ExportList:
         run = [this, lowerList] { ui::guarded([this, lowerList] { exportList(lowerList); }); };
         break;
+    case ListAction::Print:       // buttons only, bound where they are made
     case ListAction::Separator:
         return;
     }
@@ -337,6 +352,16 @@ const ListWindow::ListExporter &ListWindow::listExporter()
     return exporterSlot();
 }
 
+void ListWindow::setListPrinter(ListPrinter printer)
+{
+    printerSlot() = std::move(printer);
+}
+
+const ListWindow::ListPrinter &ListWindow::listPrinter()
+{
+    return printerSlot();
+}
+
 QPushButton *ListWindow::button(const QString &objectName) const
 {
     return m_buttons.value(objectName);
@@ -358,6 +383,12 @@ void ListWindow::setCommand(const QString &objectName, std::function<void()> com
         b->setEnabled(enabled);
     if (QAction *a = menuAction(objectName))
         a->setEnabled(enabled);
+}
+
+void ListWindow::printList(const QString &reportTemplate, bool lowerList)
+{
+    if (const ListPrinter &printer = listPrinter())
+        printer(reportTemplate, pane(lowerList).design->dataSource, this);
 }
 
 void ListWindow::runCommand(const QString &objectName)

@@ -11,10 +11,12 @@
 //
 // Members state only what is theirs (datasets, columns, captions, menus,
 // detail rows) in a ListWindowDesign. Buttons and menu items whose action is
-// supplied later (prints, the area's commands) stay disabled until
-// setCommand() gives them one. An "Excel'e Aktar" button states only
-// ListAction::ExportList: it writes the list under its heading through the
-// exporter the program installed (setListExporter).
+// supplied later (the area's commands) stay disabled until setCommand()
+// gives them one. An "Excel'e Aktar" button states only ListAction::ExportList:
+// it writes the list under its heading through the exporter the program
+// installed (setListExporter). A print button states its report template
+// (ListButtonDesign::print): it prints its list through the printer the
+// report module installed (setListPrinter).
 
 #include "widgets/forms/ChildForm.h"
 #include "widgets/grid/GridColumn.h"
@@ -56,6 +58,7 @@ enum class ListAction {
     DeletePhoto,    // "Fotografı Sil" of the list the menu belongs to
     ExportPhoto,    // "Fotografı Aktar" of the list the menu belongs to
     ExportList,     // "Excel'e Aktar": the list under the button's heading
+    Print,          // prints the button's list (the camera row: the upper list) through its report template
     Separator,      // menus only
 };
 
@@ -66,6 +69,15 @@ struct ListButtonDesign {
     ListAction action = ListAction::Command;
     bool bold = false;
     int width = 0;        // 0: as wide as the caption needs
+    QString reportTemplate;   // Print: the template file in the report folder
+
+    // A print button: "Yazdır" with the print icon unless told otherwise.
+    static ListButtonDesign print(const QString &objectName, const QString &reportTemplate,
+                                  const QString &caption = QStringLiteral("Yazdır"),
+                                  const QString &iconName = QStringLiteral("print"))
+    {
+        return {objectName, caption, iconName, ListAction::Print, false, 0, reportTemplate};
+    }
 };
 
 struct ListMenuItemDesign {
@@ -169,6 +181,11 @@ public:
     using ListExporter = std::function<void(QWidget *window, const DataGrid *grid)>;
     static void setListExporter(ListExporter exporter);
     static const ListExporter &listExporter();
+    // What a print button runs, for its report template and list; the same
+    // way, print buttons of windows made while none is installed stay disabled.
+    using ListPrinter = std::function<void(const QString &reportTemplate, db::DataSource *list, QWidget *window)>;
+    static void setListPrinter(ListPrinter printer);
+    static const ListPrinter &listPrinter();
 
     // --- handlers -------------------------------------------------------------
     void FormShow() override;
@@ -178,6 +195,8 @@ public:
     // which the right part then follows.
     void loadUpperPhoto();
     void loadLowerPhoto();
+    // A print button: the upper or lower list through a report template.
+    void printList(const QString &reportTemplate, bool lowerList);
     // The camera row's standard buttons.
     void connectCamera();
     void takePhoto();

@@ -1,0 +1,229 @@
+// ziyaretci-rapor on a demo installation made by ziyaretci-kurulum: the
+// visitor lists written to PDF name their visitors, the period as the window
+// opens or as asked, and every refusal in Turkish with its exit code.
+
+#include "data/fb/Firebird.h"
+#include "tests/support/XlsBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Bin = QStringLiteral(ZT_BIN_DIR);
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
+{
+    QProcess p;
+    p.start(QDir(Bin).filePath(program), args);
+    p.write(input);
+    p.closeWriteChannel();
+    Result r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class TestRapor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void visitorsInsideToPdf();
+    void periodAsTheWindowOpensOrAsAsked();
+    void spreadsheetAsTheGridShows();
+    void refusals_data();
+    void refusals();
+
+private:
+    QStringList names(const QString &where);
+    Result rapor(const QStringList &args, const QByteArray &password = "admin\n");
+
+    QTemporaryDir m_dir;
+    QString m_install;
+};
+
+void TestRapor::initTestCase()
+{
+    m_install = m_dir.filePath(QStringLiteral("kurulum"));
+    const Result made = runTool(QStringLiteral("ziyaretci-kurulum"),
+                                {"--target", m_install, "--demo", "--firma", "DEMO", "--unvan", "Demo Gıda A.Ş.",
+                                 "--kullanici", "admin", "--sifre", "admin"});
+    QVERIFY2(made.code == 0, qPrintable(made.err));
+    // The installation carries the default templates.
+    for (const char *name : {"Ziyaretci_Raporu.fr3", "Yaka_Karti.fr3", "Arac_Raporu.fr3", "Personel_Raporu.fr3",
+                             "Pdks_Raporu.fr3"})
+        QVERIFY(QFile::exists(m_install + "/Rapor/" + name));
+    // The same settings without templates, and settings naming no database folder.
+    QVERIFY(QDir().mkpath(m_dir.filePath("sablonsuz/Ayarlar")));
+    QVERIFY(QFile::copy(m_install + "/Ayarlar/Db_Ayar.ini", m_dir.filePath("sablonsuz/Ayarlar/Db_Ayar.ini")));
+    QVERIFY(QDir().mkpath(m_dir.filePath("bozuk/Ayarlar")));
+    QFile settings(m_dir.filePath("bozuk/Ayarlar/Db_Ayar.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[DB_YOL]\r\nVeri Taban\xFD Yol=/yok/klasor\r\n");   // Windows-1254, as the program writes it
+}
+
+QStringList TestRapor::names(const QString &where)
+{
+    const QString folder = m_install + QStringLiteral("/Veritabani");
+    const QStringList files = QDir(folder).entryList({"20*.FDB"});
+    if (files.size() != 1)
+        return {};
+    db::Database database;
+    database.setDatabaseName(QDir(folder).filePath(files.first()));
+    database.setPassword(QStringLiteral("quoxbrine"));
+    database.open();
+    QStringList out;
+    {
+        db::Transaction t(&database);
+        db::Query q(&t, QStringLiteral("SELECT ADI_SOYADI FROM ZIYARETCI WHERE ") + where);
+        q.exec();
+        while (q.next())
+            out << q.value(0).toString();
+        q.close();
+        t.commit();
+    }
+    database.close();
+    return out;
+}
+
+Result TestRapor::rapor(const QStringList &args, const QByteArray &password)
+{
+    return runTool(QStringLiteral("ziyaretci-rapor"),
+                   QStringList{"--kurulum", m_install, "--firma", "DEMO", "--kullanici", "admin"} + args, password);
+}
+
+void TestRapor::visitorsInsideToPdf()
+{
+    const QStringList inside = names(QStringLiteral("GIRIS_CIKIS = 1"));
+    QVERIFY(!inside.isEmpty());
+    const QString pdf = m_dir.filePath(QStringLiteral("icerdekiler.pdf"));
+    const Result r = rapor({"--liste", "ziyaretci-giris", "--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral("%1 satır").arg(inside.size())));
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Demo Gıda A.Ş.")));
+    QVERIFY(text.contains(QStringLiteral("ZİYARETÇİ LİSTESİ")));
+    for (const QString &name : inside)
+        QVERIFY2(text.contains(name), qPrintable(name + "\n" + text));
+
+    const QString badges = m_dir.filePath(QStringLiteral("kartlar.pdf"));
+    const Result b = rapor({"--liste", "yaka-karti", "--pdf", badges});
+    QVERIFY2(b.code == 0, qPrintable(b.err));
+    QVERIFY(pdfText(badges).contains(inside.first()));
+}
+
+void TestRapor::periodAsTheWindowOpensOrAsAsked()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("cikanlar.pdf"));
+    const int today = int(names(QStringLiteral("GIRIS_CIKIS = 2 AND CIKIS >= CURRENT_DATE AND CIKIS < CURRENT_DATE + 1")).size());
+    const int all = int(names(QStringLiteral("GIRIS_CIKIS = 2")).size());
+    QVERIFY(today > 0 && all > today);
+    const Result opened = rapor({"--liste", "ziyaretci-cikis", "--pdf", pdf});
+    QVERIFY2(opened.code == 0, qPrintable(opened.err));
+    QVERIFY2(opened.out.contains(QStringLiteral(" %1 satır").arg(today)), qPrintable(opened.out));
+    const Result everything = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--pdf", pdf});
+    QVERIFY2(everything.out.contains(QStringLiteral(" %1 satır").arg(all)), qPrintable(everything.out));
+}
+
+// The stored layout of the list of those who left hides the name and the
+// telephone: the spreadsheet and the CSV leave them out as the grid does.
+void TestRapor::spreadsheetAsTheGridShows()
+{
+    QFile layout(m_install + QStringLiteral("/Ayarlar/ZC"));
+    QVERIFY(layout.open(QIODevice::WriteOnly));
+    layout.write("[cxGrid2/cxGridDBBandedTableView1Column2]\r\nVisible=False\r\n"
+                 "[cxGrid2/cxGridDBBandedTableView1Column3]\r\nVisible=False\r\n");
+    layout.close();
+    const int all = int(names(QStringLiteral("GIRIS_CIKIS = 2")).size());
+
+    const QString csv = m_dir.filePath(QStringLiteral("cikanlar.csv"));
+    const Result c = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--csv", csv});
+    QVERIFY2(c.code == 0, qPrintable(c.err));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("Çıkış Zamanı;Firma Adı;Kimlik Belge Türü")), qPrintable(lines.value(0)));
+    QCOMPARE(lines.size(), all + 1);
+
+    const QString xls = m_dir.filePath(QStringLiteral("cikanlar.xls"));
+    const Result x = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--xls", xls});
+    QVERIFY2(x.code == 0, qPrintable(x.err));
+    const testsupport::XlsBook book(xls);
+    QCOMPARE(book.rowCount(0), all + 1);
+    QCOMPARE(book.cell(0, 0, 0).text, QStringLiteral("Çıkış Zamanı"));
+    QCOMPARE(book.cell(0, 1, 0).kind, testsupport::XlsCell::Kind::DateTime);
+    QVERIFY(!book.rowTexts(0, 0).contains(QStringLiteral("Ziyaretçi Adı Soyadı")));
+    QFile::remove(layout.fileName());
+}
+
+void TestRapor::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QString pdf = QDir::temp().filePath(QStringLiteral("zt-rapor-hic.pdf"));
+    QTest::newRow("wrong password") << QStringList{"--liste", "ziyaretci-giris", "--pdf", pdf} << QByteArray("yanlis\n") << 2
+                                    << "Yanlış Şifre";
+    QTest::newRow("no password") << QStringList{"--liste", "ziyaretci-giris", "--pdf", pdf} << QByteArray() << 2
+                                 << "şifre standart girdinin";
+    QTest::newRow("wrong user") << QStringList{"--liste", "ziyaretci-giris", "--kullanici", "veli", "--pdf", pdf}
+                                << QByteArray("admin\n") << 2 << "Yanlış Kullanıcı Adı";
+    QTest::newRow("unknown company") << QStringList{"--liste", "ziyaretci-giris", "--firma", "YOK", "--pdf", pdf}
+                                     << QByteArray("admin\n") << 2 << "\"YOK\" kodlu bir firma yok";
+    QTest::newRow("unknown list") << QStringList{"--liste", "misafir", "--pdf", pdf} << QByteArray("admin\n") << 1
+                                  << "Bilinmeyen liste: \"misafir\"";
+    QTest::newRow("area not there yet") << QStringList{"--liste", "arac-giris", "--pdf", pdf} << QByteArray("admin\n") << 1
+                                        << "\"arac-giris\" listesi bu sürümde henüz yazılamıyor";
+    QTest::newRow("unknown period") << QStringList{"--liste", "ziyaretci-cikis", "--donem", "yarin", "--pdf", pdf}
+                                    << QByteArray("admin\n") << 1 << "Bilinmeyen dönem: \"yarin\"";
+    QTest::newRow("no output") << QStringList{"--liste", "ziyaretci-giris"} << QByteArray("admin\n") << 1
+                               << "--pdf, --xls ya da --csv";
+    QTest::newRow("two outputs") << QStringList{"--liste", "ziyaretci-giris", "--pdf", pdf, "--csv", pdf + ".csv"}
+                                 << QByteArray("admin\n") << 1 << "yalnız biri";
+    QTest::newRow("no template") << QStringList{"--liste", "ziyaretci-giris", "--pdf", pdf, "--kurulum",
+                                                m_dir.filePath("sablonsuz")}
+                                 << QByteArray("admin\n") << 4 << "Rapor şablonu bulunamadı";
+    QTest::newRow("no database") << QStringList{"--liste", "ziyaretci-giris", "--pdf", pdf, "--kurulum", m_dir.filePath("bozuk")}
+                                 << QByteArray("admin\n") << 3 << "Firma kataloğu açılamadı";
+    QTest::newRow("unwritable file") << QStringList{"--liste", "ziyaretci-giris", "--pdf", "/proc/yok/liste.pdf"}
+                                     << QByteArray("admin\n") << 4 << "Dosya oluşturulamadı: /proc/yok/liste.pdf";
+}
+
+void TestRapor::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, password);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const Result r = rapor(args, password);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.startsWith(QStringLiteral("ziyaretci-rapor: ")) && r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("zt-rapor-hic.pdf"))));
+}
+
+QTEST_MAIN(TestRapor)
+#include "tst_rapor.moc"
