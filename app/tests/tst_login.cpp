@@ -309,6 +309,8 @@ void TestLogin::missingSettingsFileIsNamed()
     platform::setApplicationFolder(QString());
     m_module->IBDatabase->setDatabaseName(m_catalogue);
     m_module->IBDatabase->open();
+}
+
 // The company box neither completes nor corrects what is typed: the code is
 // compared exactly, so "ACME" must not log into ACME-2 nor "demo" into DEMO.
 void TestLogin::companyCodeStaysAsTyped()
