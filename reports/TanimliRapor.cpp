@@ -100,8 +100,11 @@ TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor &module, QWidget *paren
     connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         ui::guarded([&] { setFolder(item->data(kFolderRole).toString()); });
     });
-    connect(FileListBox1, &QListWidget::currentTextChanged, this, [this](const QString &name) {
-        Edit1->setText(name.isEmpty() ? kMask : name);
+    // The file chosen, not the row the focus rests on: a list given the
+    // focus shows a current row without anything being chosen.
+    connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto chosen = FileListBox1->selectedItems();
+        Edit1->setText(chosen.isEmpty() ? kMask : chosen.first()->text());
     });
     connect(FileListBox1, &QListWidget::itemActivated, this, [this] { runGuarded(&TFRMTANIMLIRAPOR::cxButton1Click); });
     connect(cxButton1, &QPushButton::clicked, this, [this] { runGuarded(&TFRMTANIMLIRAPOR::cxButton1Click); });
@@ -193,7 +196,8 @@ void TFRMTANIMLIRAPOR::fillFolders()
 
 void TFRMTANIMLIRAPOR::fillFiles()
 {
-    const QString chosen = FileListBox1->currentItem() ? FileListBox1->currentItem()->text() : QString();
+    const auto selected = FileListBox1->selectedItems();
+    const QString chosen = selected.isEmpty() ? QString() : selected.first()->text();
     FileListBox1->clear();
     QFileIconProvider icons;
     // Name filters of QDir ignore case, as the mask does on the operator's desk.
