@@ -75,6 +75,14 @@ double smallest(ObjectKind kind)
     return kind == ObjectKind::Line ? 0 : kSmallest;
 }
 
+// A new object joins its band, which grows to hold it: a row printed
+// through a band too short for its fields would overlap the next.
+void place(Band &band, const ReportObject &object)
+{
+    band.objects << object;
+    band.height = std::max(band.height, object.rect.bottom());
+}
+
 QSet<QString> objectNames(const ReportTemplate &report)
 {
     QSet<QString> names;
@@ -390,7 +398,7 @@ ObjectRef DesignDocument::addObject(ObjectKind kind, int band, const QRectF &ban
          [&](ReportTemplate &t) {
              ReportObject o = newObject(t, kind);
              o.rect = r;
-             pageOf(t).bands[band].objects << o;
+             place(pageOf(t).bands[band], o);
          },
          State{m_state.page, {ref}, band});
     return ref;
@@ -406,7 +414,7 @@ ObjectRef DesignDocument::addExpressionText(int band, const QPointF &bandPos, co
              ReportObject o = newObject(t, ObjectKind::Text);
              o.rect = QRectF(at, usualSize(ObjectKind::Text));
              o.text = QLatin1Char('[') + expression + QLatin1Char(']');
-             pageOf(t).bands[band].objects << o;
+             place(pageOf(t).bands[band], o);
          },
          State{m_state.page, {ref}, band});
     return ref;

@@ -95,7 +95,8 @@ public:
 
     // --- objects -------------------------------------------------------------------
     // Adds an object into a band, chosen alone; an empty rectangle takes the
-    // kind's usual size at its top-left corner.
+    // kind's usual size at its top-left corner. A band too short for the new
+    // object grows to hold it (in the same step).
     ObjectRef addObject(ObjectKind kind, int band, const QRectF &bandRect);
     // A text object printing an expression ("Page#") or a field.
     ObjectRef addExpressionText(int band, const QPointF &bandPos, const QString &expression);

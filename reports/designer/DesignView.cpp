@@ -212,7 +212,7 @@ void DesignView::drawSheet(QPainter *p, const DesignLayout &layout)
     }
     if (bands.isEmpty()) {
         p->setPen(QColor(120, 120, 120));
-        p->drawText(toDevice.mapRect(layout.printable()).adjusted(10, 10, -10, -10), Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap,
+        p->drawText(toDevice.mapRect(layout.printable()).adjusted(10, 10, -10, -10), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
                     QStringLiteral("Sayfada bant yok. Soldaki \"Bant Ekle\" ile bir bant ekleyin; nesneler bantların içine konur."));
     }
     p->restore();
@@ -576,7 +576,10 @@ void DesignView::wheelEvent(QWheelEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
         const double factor = event->angleDelta().y() > 0 ? 1.25 : 0.8;
+        // The point under the mouse stays where it is.
+        setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
         setZoom(m_zoom * factor);
+        setTransformationAnchor(QGraphicsView::AnchorViewCenter);
         event->accept();
         return;
     }

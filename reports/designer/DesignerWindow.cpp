@@ -20,11 +20,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -82,7 +85,7 @@ DesignerWindow::DesignerWindow(TFrm_DataModule_Rapor &module, QWidget *parent)
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 0);
-    split->setSizes({250, 800, 320});
+    split->setSizes({240, 800, 340});
     layout->addWidget(split, 1);
 
     auto *status = new QStatusBar(this);
@@ -118,9 +121,10 @@ DesignerWindow::DesignerWindow(TFrm_DataModule_Rapor &module, QWidget *parent)
     updateTitle();
     updateStatus();
 
+    // Nearly the whole screen: the page wants room.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1366, 768);
-    resize(std::min(1280, screen.width() - 40), std::min(800, screen.height() - 40));
+    resize(std::max(800, screen.width() - 40), std::max(560, screen.height() - 40));
 }
 
 DesignerWindow::~DesignerWindow()
@@ -224,7 +228,9 @@ void DesignerWindow::buildActions(QToolBar *bar)
 
     cbZoom = new QComboBox(bar);
     cbZoom->setObjectName(QStringLiteral("cbZoom"));
-    cbZoom->setToolTip(QStringLiteral("Yakınlaştırma (Ctrl + tekerlek)"));
+    cbZoom->setToolTip(QStringLiteral("Yakınlaştırma (Ctrl + tekerlek); bir yüzde de yazılabilir"));
+    cbZoom->setEditable(true);
+    cbZoom->setInsertPolicy(QComboBox::NoInsert);
     for (int z : kZoomSteps)
         cbZoom->addItem(QStringLiteral("%%1").arg(z), z);
     cbZoom->addItem(QStringLiteral("Sayfa Genişliği"), 0);
@@ -236,12 +242,16 @@ void DesignerWindow::buildActions(QToolBar *bar)
         else
             m_view->fitWidth();
     });
-    connect(m_view, &DesignView::zoomChanged, this, [this](double percent) {
-        const int index = cbZoom->findData(int(std::lround(percent)));
-        if (index >= 0)
-            cbZoom->setCurrentIndex(index);
+    connect(cbZoom->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        QString digits = cbZoom->currentText();
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (digits.toInt() > 0)
+            m_view->setZoom(digits.toInt());
         else
-            cbZoom->setItemText(cbZoom->count() - 1, QStringLiteral("Sayfa Genişliği (%%1)").arg(std::lround(percent)));
+            cbZoom->setEditText(QStringLiteral("%%1").arg(std::lround(m_view->zoom())));
+    });
+    connect(m_view, &DesignView::zoomChanged, this, [this](double percent) {
+        cbZoom->setEditText(QStringLiteral("%%1").arg(std::lround(percent)));
     });
     bar->addWidget(cbZoom);
     bar->addSeparator();
@@ -286,7 +296,12 @@ void DesignerWindow::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(QPoint(0, 0), size());
+    move(screen.center() - rect().center());
     m_view->setFocus(Qt::OtherFocusReason);
+    // The whole width of the page in sight, once the window has its size.
+    QTimer::singleShot(0, m_view, &DesignView::fitWidth);
 }
 
 void DesignerWindow::setFile(const QString &path)
@@ -360,7 +375,7 @@ bool DesignerWindow::saveAs()
     const QString folder = m_path.isEmpty() ? platform::reportFolder() : QFileInfo(m_path).absolutePath();
     const QString name = m_new ? QStringLiteral("Yeni_Rapor.fr3") : QFileInfo(m_path).fileName();
     QString path = ui::prompter().saveFileName(this, TFrm_DataModule_Rapor::templateExtension(),
-                                               QLatin1String(kTemplateFilter), folder + QLatin1Char('/') + name);
+                                               QString::fromUtf8(kTemplateFilter), folder + QLatin1Char('/') + name);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())

@@ -76,7 +76,7 @@ PropertyPanel::PropertyPanel(DesignDocument &document, QWidget *parent) : QWidge
     m_grid = new widgets::PropertyGrid(this);
     m_grid->setObjectName(QStringLiteral("vgOzellikler"));
     m_grid->setScrollBarsVisible(true);
-    m_grid->setCaptionWidth(120);
+    m_grid->setCaptionWidth(150);
     layout->addWidget(m_grid, 1);
     m_record = new DesignRecord(m_doc, this);
     build();

@@ -265,7 +265,7 @@ void TestDesigner::dropFieldCreatesExpression_data()
         << R"([Fr_Rapor_Ust."FIRMA"])";
     QTest::newRow("company field on the header's caption: its top")
         << "Fr_Firma" << "UNVANI" << QPointF(10 + 60, 12) << 0 << QPointF(60, 0) << R"([Fr_Firma."UNVANI"])";
-    QTest::newRow("page number below the last band: into it")
+    QTest::newRow("page number below the last band: into it, the band grows")
         << "Sistem Değişkenleri" << "Sayfa No (Page#)" << QPointF(10 + 100, 80) << 1 << QPointF(100, 49)
         << "[Page#]";
 }
@@ -309,6 +309,8 @@ void TestDesigner::dropFieldCreatesExpression()
     QCOMPARE(o->text, text);
     QCOMPARE(o->rect.topLeft(), topLeft);
     QCOMPARE(o->font, TFrm_DataModule_Rapor::newObjectFont());
+    // The band holds what was dropped into it.
+    QCOMPARE(doc.page().bands.at(band).height, std::max(listTemplate().pages[0].bands[band].height, o->rect.bottom()));
     QCOMPARE(doc.selection(), Selection{made});
     QCOMPARE(doc.undoStack()->count(), 1);
 }
