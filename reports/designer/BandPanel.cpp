@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "reports/designer/DesignDocument.h"
 #include "reports/designer/DesignProperties.h"
+#include "reports/designer/PanelHeading.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,11 +21,7 @@ BandPanel::BandPanel(DesignDocument &document, QWidget *parent) : QWidget(parent
     setObjectName(QStringLiteral("bandPanel"));
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *caption = new QLabel(QStringLiteral("Bantlar"), this);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    layout->addWidget(caption, 0, 0, 1, 4);
+    layout->addWidget(panelHeading(QStringLiteral("Bantlar"), this), 0, 0, 1, 4);
 
     lbBantlar = new QListWidget(this);
     lbBantlar->setObjectName(QStringLiteral("lbBantlar"));

@@ -83,6 +83,16 @@ void place(Band &band, const ReportObject &object)
     band.height = std::max(band.height, object.rect.bottom());
 }
 
+// "Metin1", "Metin2"...: the first not used (names compared without case).
+QString firstFreeName(const QString &prefix, const QSet<QString> &used)
+{
+    for (int n = 1;; ++n) {
+        const QString name = prefix + QString::number(n);
+        if (!used.contains(name.toCaseFolded()))
+            return name;
+    }
+}
+
 QSet<QString> objectNames(const ReportTemplate &report)
 {
     QSet<QString> names;
@@ -347,13 +357,7 @@ void DesignDocument::checkBand(int band) const
 
 QString DesignDocument::uniqueObjectName(const ReportTemplate &report, ObjectKind kind) const
 {
-    const QSet<QString> used = objectNames(report);
-    const QString prefix = objectPrefix(kind);
-    for (int n = 1;; ++n) {
-        const QString name = prefix + QString::number(n);
-        if (!used.contains(name.toCaseFolded()))
-            return name;
-    }
+    return firstFreeName(objectPrefix(kind), objectNames(report));
 }
 
 QString DesignDocument::uniqueBandName(const ReportTemplate &report, BandKind kind) const
@@ -362,12 +366,7 @@ QString DesignDocument::uniqueBandName(const ReportTemplate &report, BandKind ki
     for (const ReportPage &p : report.pages)
         for (const Band &b : p.bands)
             used.insert(b.name.toCaseFolded());
-    const QString prefix = bandPrefix(kind);
-    for (int n = 1;; ++n) {
-        const QString name = prefix + QString::number(n);
-        if (!used.contains(name.toCaseFolded()))
-            return name;
-    }
+    return firstFreeName(bandPrefix(kind), used);
 }
 
 ReportObject DesignDocument::newObject(const ReportTemplate &report, ObjectKind kind) const

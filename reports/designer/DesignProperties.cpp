@@ -2,6 +2,7 @@
 
 #include "reports/engine/Expression.h"
 #include "reports/engine/ReportError.h"
+#include "reports/engine/TemplateXml.h"
 
 #include <QImage>
 #include <cmath>
@@ -42,6 +43,14 @@ double positive(const QVariant &value, const QString &what)
     return n;
 }
 
+QString requiredName(const QVariant &value, const QString &refusal)
+{
+    const QString name = value.toString().trimmed();
+    if (name.isEmpty())
+        refuse(refusal);
+    return name;
+}
+
 bool flag(const QVariant &value)
 {
     return value.toInt() != 0;
@@ -62,13 +71,6 @@ QColor colorOf(const QVariant &value, const QString &what, bool required)
     return c;
 }
 
-QString colorText(const QColor &c)
-{
-    if (!c.isValid())
-        return QString();
-    return c.alpha() == 255 ? c.name(QColor::HexRgb) : c.name(QColor::HexArgb);
-}
-
 template <typename E>
 E choice(const QVariant &value, int count, const QString &what)
 {
@@ -80,19 +82,6 @@ E choice(const QVariant &value, int count, const QString &what)
 }
 
 }  // namespace
-
-QString numberText(double value)
-{
-    double rounded = std::round(value * 100.0) / 100.0;
-    if (rounded == 0)
-        rounded = 0;
-    QString text = QString::number(rounded, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
 
 QString fieldExpression(const QString &dataset, const QString &field)
 {
@@ -203,10 +192,7 @@ void setObjectValue(ReportObject &o, const QString &p, const QVariant &v)
     if (!objectHas(o.kind, p))
         return;
     if (p == key::name) {
-        const QString name = v.toString().trimmed();
-        if (name.isEmpty())
-            refuse(QStringLiteral("Nesnenin adı boş olamaz."));
-        o.name = name;
+        o.name = requiredName(v, QStringLiteral("Nesnenin adı boş olamaz."));
     } else if (p == key::x) {
         o.rect.moveLeft(notNegative(v, QStringLiteral("Sol")));
     } else if (p == key::y) {
@@ -229,10 +215,7 @@ void setObjectValue(ReportObject &o, const QString &p, const QVariant &v)
         else
             o.text = expression.isEmpty() ? QString() : QLatin1Char('[') + expression + QLatin1Char(']');
     } else if (p == key::font) {
-        const QString family = v.toString().trimmed();
-        if (family.isEmpty())
-            refuse(QStringLiteral("Yazı tipi boş olamaz."));
-        o.font.family = family;
+        o.font.family = requiredName(v, QStringLiteral("Yazı tipi boş olamaz."));
     } else if (p == key::size) {
         o.font.size = positive(v, QStringLiteral("Yazı boyu"));
     } else if (p == key::bold) {
@@ -317,10 +300,7 @@ void setBandValue(Band &b, const QString &p, const QVariant &v)
     if (!bandHas(b.kind, p))
         return;
     if (p == key::name) {
-        const QString name = v.toString().trimmed();
-        if (name.isEmpty())
-            refuse(QStringLiteral("Bandın adı boş olamaz."));
-        b.name = name;
+        b.name = requiredName(v, QStringLiteral("Bandın adı boş olamaz."));
     } else if (p == key::kind) {
         b.kind = choice<BandKind>(v, 7, QStringLiteral("Bant türü"));
     } else if (p == key::height) {
@@ -400,9 +380,7 @@ void setPageValue(ReportTemplate &report, int index, const QString &p, const QVa
         return;
     }
     if (p == key::paper) {
-        const QString name = v.toString().trimmed();
-        if (name.isEmpty())
-            refuse(QStringLiteral("Kağıt boş olamaz."));
+        const QString name = requiredName(v, QStringLiteral("Kağıt boş olamaz."));
         if (!s.setPaper(name))
             s.paper = name;   // a paper of its own: its width and height stay until changed
     } else if (p == key::orientation) {

@@ -77,9 +77,6 @@ void setObjectValue(ReportObject &object, const QString &property, const QVarian
 void setBandValue(Band &band, const QString &property, const QVariant &value);
 void setPageValue(ReportTemplate &report, int page, const QString &property, const QVariant &value);
 
-// A number as the panel shows it: "12.5", "0".
-QString numberText(double value);
-
 // The expression that reads a field: Fr_Rapor_Ust."ADI_SOYADI".
 QString fieldExpression(const QString &dataset, const QString &field);
 // A text object's text that prints one field: [Fr_Rapor_Ust."ADI_SOYADI"].

@@ -3,6 +3,7 @@
 #include "reports/designer/DesignDocument.h"
 #include "reports/designer/DesignProperties.h"
 #include "reports/engine/ReportError.h"
+#include "reports/engine/TemplateXml.h"
 
 namespace reports::design {
 

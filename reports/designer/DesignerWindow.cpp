@@ -8,8 +8,10 @@
 #include "reports/designer/DesignProperties.h"
 #include "reports/designer/DesignView.h"
 #include "reports/designer/FieldList.h"
+#include "reports/designer/PanelHeading.h"
 #include "reports/designer/PropertyPanel.h"
 #include "reports/engine/ReportError.h"
+#include "reports/engine/TemplateXml.h"
 #include "widgets/icons/Icons.h"
 #include "widgets/propertygrid/PropertyGrid.h"
 #include "widgets/propertygrid/RowEditors.h"
@@ -71,11 +73,7 @@ DesignerWindow::DesignerWindow(TFrm_DataModule_Rapor &module, QWidget *parent)
     auto *fieldBox = new QWidget(left);
     auto *fieldLayout = new QVBoxLayout(fieldBox);
     fieldLayout->setContentsMargins(0, 4, 0, 0);
-    auto *fieldCaption = new QLabel(QStringLiteral("Alanlar (banda sürükleyin)"), fieldBox);
-    QFont bold = fieldCaption->font();
-    bold.setBold(true);
-    fieldCaption->setFont(bold);
-    fieldLayout->addWidget(fieldCaption);
+    fieldLayout->addWidget(panelHeading(QStringLiteral("Alanlar (banda sürükleyin)"), fieldBox));
     m_fields = new FieldList(fieldBox);
     fieldLayout->addWidget(m_fields);
     left->setStretchFactor(0, 2);

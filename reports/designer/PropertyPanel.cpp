@@ -4,6 +4,7 @@
 #include "reports/designer/DesignDocument.h"
 #include "reports/designer/DesignProperties.h"
 #include "reports/designer/DesignRecord.h"
+#include "reports/designer/PanelHeading.h"
 #include "reports/engine/ReportError.h"
 #include "widgets/propertygrid/PropertyGrid.h"
 #include "widgets/propertygrid/RowEditors.h"
@@ -67,11 +68,8 @@ PropertyPanel::PropertyPanel(DesignDocument &document, QWidget *parent) : QWidge
     setObjectName(QStringLiteral("propertyPanel"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_subject = new QLabel(this);
+    m_subject = panelHeading(QString(), this);
     m_subject->setObjectName(QStringLiteral("lbNesne"));
-    QFont bold = m_subject->font();
-    bold.setBold(true);
-    m_subject->setFont(bold);
     layout->addWidget(m_subject);
     m_grid = new widgets::PropertyGrid(this);
     m_grid->setObjectName(QStringLiteral("vgOzellikler"));
