@@ -133,6 +133,7 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
     layout->addWidget(dxNavBar1);
     Panel1 = new QWidget(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->installEventFilter(this);
     layout->addWidget(Panel1, 1);
     setCentralWidget(central);
 
@@ -153,16 +154,31 @@ void TFRMANAFORM::FormCreate()
 {
     db::applyProcessFormats();
 
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        move(area.topLeft());
-        setFixedSize(area.size());
-    }
+    fitToWorkArea();
 
     platform::Keyboard &keyboard = platform::Keyboard::instance();
     if (!keyboard.capsLockOn())
         keyboard.setCapsLockOn();
+}
+
+void TFRMANAFORM::fitToWorkArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The whole window, frame included, fills the work area. The frame is
+    // known only once the window manager has taken the window (until then
+    // it counts as none), so this runs again whenever the window moves.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QSize size = area.size().shrunkBy(margins);
+    if (size != this->size() || minimumSize() != size || maximumSize() != size)
+        setFixedSize(size);
+    if (frameGeometry().topLeft() != area.topLeft())
+        move(area.topLeft());
 }
 
 void TFRMANAFORM::buildNavBar()
@@ -285,9 +301,26 @@ void TFRMANAFORM::updateCommandStates()
     dxBarLargeButton7->setEnabled(r.listWindows[3].embed != nullptr);
 }
 
+void TFRMANAFORM::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitToWorkArea();
+}
+
+bool TFRMANAFORM::eventFilter(QObject *watched, QEvent *event)
+{
+    // The embedded list window fills the panel, also when the panel changes
+    // size as the window takes its frame into account.
+    if (watched == Panel1 && event->type() == QEvent::Resize && ActiveChildForm
+        && ActiveChildForm->parentWidget() == Panel1)
+        ActiveChildForm->setGeometry(Panel1->rect());
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TFRMANAFORM::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    fitToWorkArea();
     if (m_shownOnce)
         return;
     m_shownOnce = true;

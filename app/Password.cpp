@@ -63,8 +63,9 @@ QByteArray decodePasswordBytes(const QByteArray &digits)
     return result;
 }
 
-// The password travels as Windows-1254 bytes, the code page of the settings files,
-// so a remembered password reads the same as the program that wrote it.
+// The password travels as Windows-1254 bytes, the code page of the settings
+// files, so that a remembered password with Turkish letters reads back the
+// same from any Acilis.ini.
 QString EncodePassword(const QString &s)
 {
     QStringEncoder toCp1254("windows-1254");

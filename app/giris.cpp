@@ -8,10 +8,12 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/WindowFrame.h"
 #include "reports/DtModulRapor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -151,8 +153,9 @@ TFrm_Giris::TFrm_Giris(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Giris"));
     setWindowTitle(QStringLiteral("NUVRA Yazılım - Ziyaretçi Takip Programı 1.0.4"));
-    // Fixed single border without border icons: the window ends only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Fixed single border without border icons: the window ends through its
+    // buttons (a close box that a window manager draws anyway cancels).
+    platform::requestTitleBarOnly(this);
     buildLayout();
 
     // Our data layer remembers no connection settings between runs, so the
@@ -193,6 +196,14 @@ void TFrm_Giris::buildLayout()
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->setEditable(true);
     cxComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // The code is compared exactly as typed, so nothing may complete or
+    // correct it: no completion ("ACME" must not become "ACME-2"), and when
+    // the box leaves its text it may pick a listed code only on an exact,
+    // case-sensitive match ("demo" must not become "DEMO"). A completer with
+    // no entries does both; the drop-down still lists every code.
+    auto *noCompletion = new QCompleter(QStringList(), cxComboBox1);
+    noCompletion->setCaseSensitivity(Qt::CaseSensitive);
+    cxComboBox1->setCompleter(noCompletion);
     cxTextEdit1 = new QLineEdit(GroupBox1);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
     cxTextEdit2 = new QLineEdit(GroupBox1);
@@ -255,7 +266,8 @@ void TFrm_Giris::buildLayout()
     cxTextEdit2->installEventFilter(this);
     cxButton1->installEventFilter(this);
 
-    setFixedSize(sizeHint());
+    // Wide enough for the whole caption in the title bar.
+    setFixedSize(sizeHint().expandedTo(QSize(platform::titleBarWidth(windowTitle()), 0)));
     setWindowModality(Qt::ApplicationModal);
 }
 
@@ -355,6 +367,14 @@ void TFrm_Giris::Label25Click()
 {
     platform::Shell::instance().openMail(QLatin1String(maker::supportMail),
                                          QStringLiteral("NUVRA Ziyaretci Takip Programı 1.0.4"));
+}
+
+void TFrm_Giris::closeEvent(QCloseEvent *event)
+{
+    // A close box drawn by the window manager acts as "İ&ptal".
+    if (isVisible() && result() != QDialog::Accepted)
+        cxButton2Click();
+    QDialog::closeEvent(event);
 }
 
 void TFrm_Giris::keyPressEvent(QKeyEvent *event)

@@ -3,10 +3,10 @@
 #include "app/AnaForm.h"
 #include "app/Areas.h"
 #include "app/giris.h"
+#include "platform/Fonts.h"
 #include "platform/Messages.h"
 
 #include <QApplication>
-#include <QFont>
 
 namespace {
 
@@ -34,11 +34,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     ui::setApplicationTitle(QStringLiteral("NUVRA Ziyaretçi Takip 1.0.3"));
     ui::installTurkishTranslations(app);
-    // The windows are laid out for Tahoma and Arial; where those fonts are
-    // missing, the metric-compatible Liberation Sans keeps captions inside
-    // their controls better than a wider default font would.
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    platform::useStandInFonts();
     areas::registerAllAreas();
 
     {

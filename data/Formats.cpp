@@ -128,14 +128,14 @@ QString roundedDigits(double value, int decimals)
 
 }  // namespace
 
-QString formatNumber(double value, const QString &delphiFormat)
+QString formatNumber(double value, const QString &pattern)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    if (delphiFormat.isEmpty())
+    if (pattern.isEmpty())
         return QString::number(value, 'g', 15);
 
-    const QStringList sections = formatSections(delphiFormat);
+    const QStringList sections = formatSections(pattern);
     QString section = sections.value(0);
     bool ownSignSection = false;
     if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {

@@ -17,12 +17,12 @@ inline constexpr const char *kTimeFormat = "HH:mm:ss";             // 14:05:09
 inline constexpr const char *kListDateTimeFormat = "dd.MM.yyyy HH:mm ";  // lists and forms, trailing blank kept
 inline constexpr const char *kListTimeFormat = "HH:mm ";           // time columns of lists and forms
 
-// A number in a Delphi-style display format: "0" digit, "#" optional digit,
+// A number in a display format pattern: "0" digit, "#" optional digit,
 // "." decimal point, "," anywhere for thousands grouping, quoted or other
 // text kept as it stands before and after the number, up to three sections
 // "positive;negative;zero". An empty format gives the shortest exact form.
 // ",0.00 Saat" -> "1,234.50 Saat", ",0" -> "1,234", "0.00" -> "1234.50".
-QString formatNumber(double value, const QString &delphiFormat);
+QString formatNumber(double value, const QString &pattern);
 
 QString formatDate(const QDate &date);              // "31.12.2008"; "" when invalid
 QString formatTime(const QTime &time);              // "14:05:09"; "" when invalid

@@ -1,9 +1,8 @@
 #include "platform/Keyboard.h"
 
-#include <QGuiApplication>
+#include "platform/X11Display.h"
 
-#if defined(ZT_HAVE_X11) && QT_CONFIG(xcb)
-#define ZT_USE_XKB 1
+#ifdef ZT_USE_X11
 #include <X11/XKBlib.h>
 #endif
 
@@ -13,18 +12,6 @@ namespace {
 
 SystemKeyboard g_systemKeyboard;
 Keyboard *g_keyboard = nullptr;
-
-#ifdef ZT_USE_XKB
-// The X display, only when Qt really runs on X: under "offscreen" the X11
-// interface exists but hands out a null display, which Xkb would crash on.
-Display *x11Display()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
-#endif
 
 }  // namespace
 
@@ -40,7 +27,7 @@ void Keyboard::setInstance(Keyboard *keyboard)
 
 bool SystemKeyboard::capsLockOn()
 {
-#ifdef ZT_USE_XKB
+#ifdef ZT_USE_X11
     if (Display *display = x11Display()) {
         XkbStateRec state;
         if (XkbGetState(display, XkbUseCoreKbd, &state) == Success)
@@ -52,7 +39,7 @@ bool SystemKeyboard::capsLockOn()
 
 void SystemKeyboard::setCapsLockOn()
 {
-#ifdef ZT_USE_XKB
+#ifdef ZT_USE_X11
     if (Display *display = x11Display()) {
         XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
         XFlush(display);

@@ -1,13 +1,17 @@
 #include "platform/Messages.h"
 
+#include "platform/WindowFrame.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QTranslator>
 
@@ -98,6 +102,11 @@ Answer WidgetPrompter::message(QWidget *parent, const QString &text, const QStri
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
     }
+    // Wide enough for the caption: left to itself the box is only as wide
+    // as its text and buttons, and the manager cuts "Uyarı" in the title bar.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(platform::titleBarWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const int result = box.exec();
     switch (result) {
     case QMessageBox::Yes: return Answer::Yes;
@@ -170,9 +179,9 @@ bool guarded(const std::function<void()> &handler)
     return false;
 }
 
-QString qtFileFilter(const QString &delphiFilter)
+QString qtFileFilter(const QString &filterPattern)
 {
-    const QStringList parts = delphiFilter.split(u'|');
+    const QStringList parts = filterPattern.split(u'|');
     QStringList filters;
     for (int i = 0; i < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
@@ -181,7 +190,7 @@ QString qtFileFilter(const QString &delphiFilter)
                 filters << description;
             break;
         }
-        // Delphi separates patterns with ";", Qt with blanks.
+        // The pattern separates patterns with ";", Qt with blanks.
         QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
         for (QString &p : patterns)
             p = p.trimmed();

@@ -61,8 +61,10 @@ void showError(const std::exception &error);
 // and stops it there. Returns false when the handler failed.
 bool guarded(const std::function<void()> &handler);
 
-// Turns "Text (*.x)|*.x|Other|*.y" into Qt's "Text (*.x);;Other (*.y)".
-QString qtFileFilter(const QString &delphiFilter);
+// Turns a filter pattern of pairs "description|patterns", the patterns
+// separated by ";" ("Text (*.x)|*.x|Other|*.y;*.z"), into Qt's name filters
+// ("Text (*.x);;Other (*.y *.z)").
+QString qtFileFilter(const QString &filterPattern);
 
 // Loads Qt's Turkish translation (qtbase_tr.qm) so that Qt's own dialogs
 // (file dialogs, context menus of editors) speak Turkish. Called by the

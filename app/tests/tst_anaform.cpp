@@ -72,6 +72,7 @@ private slots:
     void cleanup();
     void capsLockSwitchedOnOnce();
     void embedsOneWindowAndRereadsOnEverySwitch();
+    void wholeWindowFitsTheWorkArea();
     void unbuiltAreasAreDisabled();
     void visitorAreaAndDefinitionsAreWired();
     void layoutsUnderTheShiftRule();
@@ -156,6 +157,20 @@ void TestAnaForm::embedsOneWindowAndRereadsOnEverySwitch()
     QVERIFY(ActiveChildForm == g_visitors);
     QCOMPARE(visitors()->shows, 2);
     QCOMPARE(m_fixture->module()->Tbl_Departman->recordCount(), 2);
+}
+
+// The frame counts: title bar and borders stay inside the work area, and the
+// embedded list fills the client panel to its last pixel.
+void TestAnaForm::wholeWindowFitsTheWorkArea()
+{
+    ShowAnaForm();
+    QVERIFY(QTest::qWaitForWindowExposed(FRMANAFORM));
+    const QRect area = FRMANAFORM->screen()->availableGeometry();
+    QTRY_COMPARE(FRMANAFORM->frameGeometry(), area);
+    QVERIFY(FRMANAFORM->frameGeometry() != FRMANAFORM->geometry());   // the platform draws a frame
+    QCOMPARE(ActiveChildForm->geometry(), FRMANAFORM->Panel1->rect());
+    const QPoint panelBottom = FRMANAFORM->Panel1->mapToGlobal(QPoint(0, FRMANAFORM->Panel1->height()));
+    QVERIFY(panelBottom.y() <= area.bottom() + 1);
 }
 
 void TestAnaForm::unbuiltAreasAreDisabled()

@@ -37,6 +37,7 @@ private slots:
     void rememberOnAndOff();
     void animsaInSmallLetters();
     void cancelLeavesAcilisUntouched();
+    void companyCodeStaysAsTyped();
 
 private:
     testsupport::TestDb m_db;
@@ -223,9 +224,48 @@ void TestLogin::cancelLeavesAcilisUntouched()
     QCOMPARE(window.cxTextEdit2->text(), QStringLiteral("abc"));
     window.cxButton2Click();
     QCOMPARE(window.result(), int(QDialog::Rejected));
+    // A close box that the window manager draws anyway cancels the same way.
+    TFrm_Giris closed;
+    closed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&closed));
+    QVERIFY(closed.close());
+    QVERIFY(!closed.isVisible());
+    QCOMPARE(closed.result(), int(QDialog::Rejected));
+
     const QByteArray after = [&] { QFile r(acilis); r.open(QIODevice::ReadOnly); return r.readAll(); }();
     QCOMPARE(after, before);
     QCOMPARE(prompter.count(), 0);
+}
+
+// The company box neither completes nor corrects what is typed: the code is
+// compared exactly, so "ACME" must not log into ACME-2 nor "demo" into DEMO.
+void TestLogin::companyCodeStaysAsTyped()
+{
+    ui::ScriptedPrompter prompter;   // no settings here: the catalogue error box
+    TFrm_Giris window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCoreApplication::processEvents();
+    QComboBox *box = window.cxComboBox1;
+    box->clear();
+    box->addItems({QStringLiteral("ACME-2"), QStringLiteral("ACME"), QStringLiteral("DEMO")});
+
+    for (const QString typed : {QStringLiteral("ACME"), QStringLiteral("dem"), QStringLiteral("demo"),
+                                QStringLiteral("DEMO "), QStringLiteral("AC")}) {
+        box->setEditText(QString());
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QCOMPARE(box->currentText(), typed);
+        // Enter moves on to the user name; leaving the box keeps the text.
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QVERIFY(window.cxTextEdit1->hasFocus());
+        QCOMPARE(box->currentText(), typed);
+    }
+    // The drop-down still offers the codes.
+    QCOMPARE(box->count(), 3);
+    box->setCurrentIndex(0);
+    QCOMPARE(box->currentText(), QStringLiteral("ACME-2"));
+    window.cxButton2Click();
 }
 
 QTEST_MAIN(TestLogin)

@@ -427,8 +427,8 @@ void Database::close()
     if (!m_attachment)
         return;
     emit aboutToClose();
-    // Pending work of the connection is kept, as the program always did.
-    // Every transaction is finished and the connection detached even when
+    // Pending work of the connection is kept: a transaction still active is
+    // committed, not rolled back. Every transaction is finished and the connection detached even when
     // one commit fails; the first failure is reported afterwards.
     std::exception_ptr failure;
     for (Transaction *t : std::as_const(m_transactions)) {

@@ -58,6 +58,13 @@ bool MultimediaCamera::connectPreview(QWidget *host, const QRect &area)
         d->lastFrame = frame;
         emit frameChanged();
     });
+    // A camera that stops (unplugged, failed) leaves no picture behind to
+    // be taken for a live one.
+    connect(d->camera.get(), &QCamera::activeChanged, this, [this](bool active) {
+        if (!active)
+            d->lastFrame = QVideoFrame();
+    });
+    connect(d->camera.get(), &QCamera::errorOccurred, this, [this] { d->lastFrame = QVideoFrame(); });
     widget->show();
     d->camera->start();
     return true;
@@ -78,6 +85,11 @@ QImage MultimediaCamera::currentFrame() const
     if (!d->lastFrame.isValid())
         return {};
     return d->lastFrame.toImage();
+}
+
+bool MultimediaCamera::hasLivePicture() const
+{
+    return d->camera && d->camera->isActive() && d->lastFrame.isValid();
 }
 
 namespace {

@@ -3,8 +3,9 @@
 // host widget (the list windows' camera panel), and the last picture it
 // showed, so that a photograph can be taken as a copy of the panel.
 //
-// Without a camera or a working driver nothing is shown and nothing is said:
-// the panel keeps its hint text and a photograph copies the panel as it is.
+// Without a camera or a working driver nothing is shown and nothing is said
+// on connecting: the panel keeps its hint text. A photograph needs a live
+// picture (hasLivePicture()).
 // The windows create their camera through createCamera(), which tests
 // replace with setCameraFactory().
 
@@ -33,6 +34,9 @@ public:
     virtual QWidget *previewWidget() const = 0;
     // The picture the preview shows now (null before the first frame).
     virtual QImage currentFrame() const = 0;
+    // Connected and showing a picture from the camera now: false with no
+    // camera, before the first frame, and once the camera has stopped.
+    virtual bool hasLivePicture() const { return isConnected() && !currentFrame().isNull(); }
 
 signals:
     void frameChanged();
@@ -50,6 +54,7 @@ public:
     bool isConnected() const override;
     QWidget *previewWidget() const override;
     QImage currentFrame() const override;
+    bool hasLivePicture() const override;
 
 private:
     struct Impl;

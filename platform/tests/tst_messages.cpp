@@ -44,7 +44,7 @@ class TestMessages : public QObject {
 private slots:
     void fileFilters_data()
     {
-        QTest::addColumn<QString>("delphi");
+        QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("qt");
         QTest::newRow("one") << "Resim Belgesi (*.jpeg)|*.jpeg" << "Resim Belgesi (*.jpeg)";
         QTest::newRow("two, no patterns in text") << "Excel|*.xls|Tüm Dosyalar|*.*" << "Excel (*.xls);;Tüm Dosyalar (*.*)";
@@ -55,9 +55,9 @@ private slots:
 
     void fileFilters()
     {
-        QFETCH(QString, delphi);
+        QFETCH(QString, pattern);
         QFETCH(QString, qt);
-        QCOMPARE(qtFileFilter(delphi), qt);
+        QCOMPARE(qtFileFilter(pattern), qt);
     }
 
     void errorsReachTheGeneralErrorBox()
@@ -167,6 +167,34 @@ private slots:
         QCOMPARE(icon, QMessageBox::Warning);
         buttonTexts.sort();
         QCOMPARE(buttonTexts, shown);
+    }
+
+    // The title bar shows the whole caption: a short text under a longer
+    // caption must not leave the box so narrow that the manager cuts it.
+    void realMessageBoxIsWideEnoughForItsCaption_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("wrong password") << "Yanlış Şifre" << "Uyarı";
+        QTest::newRow("information") << "Tamam." << "Bilgi";
+        QTest::newRow("error box") << "Hata" << "NUVRA Ziyaretçi Takip 1.0.3";
+    }
+
+    void realMessageBoxIsWideEnoughForItsCaption()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        int width = 0;
+        onNextModal([&](QWidget *w) {
+            width = w->frameGeometry().width();
+            static_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+        });
+        WidgetPrompter().message(nullptr, text, caption, Icon::Error, Buttons::Ok);
+        // The caption in a bold title font, beside a window icon and three
+        // title-bar buttons of at least 20 pixels each.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(caption) + 4 * 20 + 20, qPrintable(QString::number(width)));
     }
 
     void realSaveDialogAddsSuffix()

@@ -8,6 +8,8 @@
 #include "platform/ScriptedPrompter.h"
 #include "reports/cariexcel/StaffImport.h"
 #include "reports/cariexcel/cariexcel.h"
+#include "reports/tests/XlsFixtures.h"
+#include "reports/xls/ChildProcessSheet.h"
 #include "reports/xls/XlsWriter.h"
 #include "tests/support/TestDb.h"
 
@@ -101,6 +103,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { xls::setXlsReaderProgram(QStringLiteral(ZT_XLS_READER)); }
     void init() {
         m_db = std::make_unique<TestDb>();
         m_path = m_db->createCompanyDatabase();
@@ -212,12 +215,23 @@ private slots:
         delete w;
     }
 
+    // A file that is no workbook, or a damaged one the reader crashes on:
+    // the operator reads which file, the program goes on, nothing is imported.
+    void unreadableFileImportsNothing_data() {
+        QTest::addColumn<bool>("crashesTheReader");
+        QTest::newRow("text file") << false;
+        QTest::newRow("damaged workbook") << true;
+    }
     void unreadableFileImportsNothing() {
+        QFETCH(bool, crashesTheReader);
         const QString path = m_db->folder() + QStringLiteral("/liste.xls");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Sicil No;Adı Soyadı\n1001;Ayşe\n");
-        f.close();
+        if (crashesTheReader) {
+            QVERIFY(fixtures::writeWorkbookFreeXlCrashesOn(path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Sicil No;Adı Soyadı\n1001;Ayşe\n");
+        }
 
         ui::ScriptedPrompter prompter;
         QPointer<TFrm_Cari_Excel> w = clickImport({1, 2, -1, -1, -1, -1, -1}, 2, 4, prompter, path);

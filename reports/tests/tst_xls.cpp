@@ -2,6 +2,8 @@
 // (FreeXL) and open in a real spreadsheet program; .xlsx workbooks are read
 // from their first tab; unreadable files fail with a clear message.
 
+#include "reports/tests/XlsFixtures.h"
+#include "reports/xls/ChildProcessSheet.h"
 #include "reports/xls/XlsError.h"
 #include "reports/xls/XlsReader.h"
 #include "reports/xls/XlsWriter.h"
@@ -23,6 +25,9 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +85,95 @@ QByteArray zipEntry(const QString &path, const char *folder, const char *name) {
     return bytes;
 }
 
+// The message the reader gives for a file; empty when it reads the file.
+QString readError(const QString &path) {
+    try {
+        xls::XlsReader r(path);
+        return QString();
+    } catch (const xls::Error &e) {
+        return e.message();
+    }
+}
+
+// The parts of a workbook made by Excel 2007 and later whose first tab (not
+// sheet1.xml) holds the rows given as the inside of its <sheetData>.
+QList<QPair<QString, QByteArray>> workbookParts(const QByteArray &sheetData) {
+        const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+        const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+        return {
+                     {QStringLiteral("[Content_Types].xml"),
+                      head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                             "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+                     {QStringLiteral("_rels/.rels"),
+                      head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                             "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                             "</Relationships>"},
+                     {QStringLiteral("xl/workbook.xml"),
+                      head + "<workbook " + ns + " xmlns:r=\"" + rel + "\"><sheets>"
+                             "<sheet name=\"Personel\" sheetId=\"2\" r:id=\"rId2\"/>"
+                             "<sheet name=\"Diğer\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+                     {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                      head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                             "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                             "<Relationship Id=\"rId2\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+                             "<Relationship Id=\"rId3\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                             "<Relationship Id=\"rId4\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
+                             "</Relationships>"},
+                     {QStringLiteral("xl/styles.xml"),
+                      head + "<styleSheet " + ns + "><numFmts count=\"1\">"
+                             "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\\ hh:mm:ss\"/></numFmts>"
+                             "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+                             "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/>"
+                             "<xf numFmtId=\"20\"/></cellXfs></styleSheet>"},
+                     {QStringLiteral("xl/sharedStrings.xml"),
+                      head + "<sst " + ns + " count=\"3\" uniqueCount=\"3\">"
+                             "<si><t>Sicil No</t></si>"
+                             "<si><r><t xml:space=\"preserve\">Ayşe </t></r><r><rPr><b/></rPr><t>Öztürk</t></r>"
+                             "<rPh sb=\"0\" eb=\"1\"><t>AYŞE</t></rPh></si>"
+                             "<si><t xml:space=\"preserve\">  boşluk  </t></si></sst>"},
+                     {QStringLiteral("xl/worksheets/sheet2.xml"),
+                      head + "<worksheet " + ns + "><sheetData>"
+                             + sheetData + "</sheetData></worksheet>"},
+                     {QStringLiteral("xl/worksheets/sheet1.xml"),
+                      head + "<worksheet " + ns + "><sheetData><row r=\"1\">"
+                             "<c r=\"A1\" t=\"inlineStr\"><is><t>yanlış sayfa</t></is></c></row>"
+                             "</sheetData></worksheet>"},
+                 };
+
+}
+
+const QByteArray staffSheetData =
+    "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+    "<row r=\"2\"><c r=\"A2\"><v>1001</v></c><c r=\"B2\" t=\"s\"><v>1</v></c>"
+    "<c r=\"C2\" s=\"1\"><v>39813</v></c><c r=\"D2\" s=\"2\"><v>45351.5729976852</v></c>"
+    "<c r=\"E2\" s=\"3\"><v>0.5</v></c></row>"
+    "<row r=\"3\"><c r=\"A3\"><v>12.5</v></c>"
+    "<c r=\"B3\" t=\"inlineStr\"><is><t>İnline</t></is></c>"
+    "<c r=\"C3\" t=\"b\"><v>1</v></c><c r=\"D3\" t=\"str\"><f>A1</f><v>Formül</v></c>"
+    "<c r=\"E3\" t=\"s\"><v>2</v></c></row>"
+    "<row r=\"5\"><c r=\"C5\"><v>7</v></c></row>";
+
+// The address space of this process limited to what it uses now plus
+// `headroom`, for as long as the object lives: an allocation the size of a
+// declared (not real) size fails instead of taking the machine's memory.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(qint64 headroom) {
+        getrlimit(RLIMIT_AS, &m_old);
+        QFile status(QStringLiteral("/proc/self/statm"));
+        status.open(QIODevice::ReadOnly);
+        const qint64 pages = status.readAll().split(' ').value(0).toLongLong();
+        rlimit limit = m_old;
+        limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + headroom);
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
 }  // namespace
 
 class TestXls : public QObject {
@@ -89,7 +183,10 @@ private:
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        xls::setXlsReaderProgram(QStringLiteral(ZT_XLS_READER));
+    }
 
     // Every kind of value the lists export, read back as the import sees it.
     void roundTrip() {
@@ -195,6 +292,7 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("zip without workbook") << QByteArray("zip");
         QTest::newRow("truncated workbook") << QByteArray("truncated");
+        QTest::newRow("altered workbook that crashes FreeXL") << QByteArray("crash");
         QTest::newRow("missing") << QByteArray("missing");
     }
     void unreadableFiles() {
@@ -202,6 +300,8 @@ private slots:
         const QString path = file(QStringLiteral("bozuk-%1.xls").arg(QTest::currentDataTag()));
         if (content == "zip") {
             writeZip(path, {{QStringLiteral("readme.txt"), QByteArray("merhaba")}});
+        } else if (content == "crash") {
+            QVERIFY(fixtures::writeWorkbookFreeXlCrashesOn(path));
         } else if (content == "truncated") {
             xls::XlsWriter w;
             w.setCell(0, 0, turkish);
@@ -214,12 +314,22 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        try {
-            xls::XlsReader r(path);
-            QFAIL("no error");
-        } catch (const xls::Error &e) {
-            QCOMPARE(e.message(), QStringLiteral("Dosya okunamadı: %1").arg(QFileInfo(path).fileName()));
-        }
+        QCOMPARE(readError(path), QStringLiteral("Dosya okunamadı: %1").arg(QFileInfo(path).fileName()));
+    }
+
+    // Without its reader program beside the executable an .xls file cannot
+    // be read; the message says why.
+    void missingReaderIsReported() {
+        const QString path = file(QStringLiteral("okuyucusuz.xls"));
+        xls::XlsWriter w;
+        w.setCell(0, 0, 1);
+        w.save(path);
+        xls::setXlsReaderProgram(m_dir.filePath(QStringLiteral("yok/ziyaretci-xls-okuyucu")));
+        const QString error = readError(path);
+        QVERIFY2(error.startsWith(QStringLiteral("Dosya okunamadı: okuyucusuz.xls (okuyucu çalıştırılamadı: ")),
+                 qPrintable(error));
+        xls::setXlsReaderProgram(QStringLiteral(ZT_XLS_READER));
+        QCOMPARE(xls::XlsReader(path).text(1, 1), QStringLiteral("1"));
     }
 
     void cellAddressBelowOne() {
@@ -254,59 +364,8 @@ private slots:
     // rich text and phonetic guides, built-in and custom date formats,
     // booleans, formula results, and a first tab that is not sheet1.xml.
     void readsXlsxFirstTab() {
-        const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-        const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
         const QString path = file("personel.xlsx");
-        writeZip(path,
-                 {
-                     {QStringLiteral("[Content_Types].xml"),
-                      head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                             "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
-                     {QStringLiteral("_rels/.rels"),
-                      head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                             "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                             "</Relationships>"},
-                     {QStringLiteral("xl/workbook.xml"),
-                      head + "<workbook " + ns + " xmlns:r=\"" + rel + "\"><sheets>"
-                             "<sheet name=\"Personel\" sheetId=\"2\" r:id=\"rId2\"/>"
-                             "<sheet name=\"Diğer\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-                     {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                      head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                             "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                             "<Relationship Id=\"rId2\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-                             "<Relationship Id=\"rId3\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                             "<Relationship Id=\"rId4\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
-                             "</Relationships>"},
-                     {QStringLiteral("xl/styles.xml"),
-                      head + "<styleSheet " + ns + "><numFmts count=\"1\">"
-                             "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\\ hh:mm:ss\"/></numFmts>"
-                             "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
-                             "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/>"
-                             "<xf numFmtId=\"20\"/></cellXfs></styleSheet>"},
-                     {QStringLiteral("xl/sharedStrings.xml"),
-                      head + "<sst " + ns + " count=\"3\" uniqueCount=\"3\">"
-                             "<si><t>Sicil No</t></si>"
-                             "<si><r><t xml:space=\"preserve\">Ayşe </t></r><r><rPr><b/></rPr><t>Öztürk</t></r>"
-                             "<rPh sb=\"0\" eb=\"1\"><t>AYŞE</t></rPh></si>"
-                             "<si><t xml:space=\"preserve\">  boşluk  </t></si></sst>"},
-                     {QStringLiteral("xl/worksheets/sheet2.xml"),
-                      head + "<worksheet " + ns + "><sheetData>"
-                             "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
-                             "<row r=\"2\"><c r=\"A2\"><v>1001</v></c><c r=\"B2\" t=\"s\"><v>1</v></c>"
-                             "<c r=\"C2\" s=\"1\"><v>39813</v></c><c r=\"D2\" s=\"2\"><v>45351.5729976852</v></c>"
-                             "<c r=\"E2\" s=\"3\"><v>0.5</v></c></row>"
-                             "<row r=\"3\"><c r=\"A3\"><v>12.5</v></c>"
-                             "<c r=\"B3\" t=\"inlineStr\"><is><t>İnline</t></is></c>"
-                             "<c r=\"C3\" t=\"b\"><v>1</v></c><c r=\"D3\" t=\"str\"><f>A1</f><v>Formül</v></c>"
-                             "<c r=\"E3\" t=\"s\"><v>2</v></c></row>"
-                             "<row r=\"5\"><c r=\"C5\"><v>7</v></c></row>"
-                             "</sheetData></worksheet>"},
-                     {QStringLiteral("xl/worksheets/sheet1.xml"),
-                      head + "<worksheet " + ns + "><sheetData><row r=\"1\">"
-                             "<c r=\"A1\" t=\"inlineStr\"><is><t>yanlış sayfa</t></is></c></row>"
-                             "</sheetData></worksheet>"},
-                 });
+        writeZip(path, workbookParts(staffSheetData));
 
         const xls::XlsReader r(path);
         QCOMPARE(r.rowCount(), 5);
@@ -321,6 +380,61 @@ private slots:
             const int column = it.key().at(0).unicode() - 'A' + 1;
             const int row = it.key().mid(1).toInt();
             QCOMPARE(r.text(row, column), it.value());
+        }
+    }
+
+    // A zip entry may declare any unpacked size; what is read is capped by
+    // what the file can really hold and by a sane limit. A 2 KB workbook
+    // declaring 3.75 GB for its sheet is unreadable at once, without taking
+    // the memory it declares; one whose data ends before its declared size too.
+    void xlsxDeclaredSizesAreNotTrusted_data() {
+        QTest::addColumn<quint32>("declared");
+        QTest::newRow("3.75 GB") << quint32(0xF0000000u);
+        QTest::newRow("100 MB") << quint32(100u * 1024 * 1024);
+        QTest::newRow("a little more than it holds") << quint32(0);   // the real size + 100
+    }
+    void xlsxDeclaredSizesAreNotTrusted() {
+        QFETCH(quint32, declared);
+        const QString path = file(QStringLiteral("buyuk-%1.xlsx").arg(QTest::currentDataTag()));
+        const QList<QPair<QString, QByteArray>> parts = workbookParts(staffSheetData);
+        writeZip(path, parts);
+        const QByteArray name = "xl/worksheets/sheet2.xml";
+        for (const auto &part : parts)
+            if (part.first.toUtf8() == name && declared == 0)
+                declared = quint32(part.second.size() + 100);
+        QVERIFY(fixtures::declareZipEntrySize(path, name, declared));
+        QVERIFY(QFileInfo(path).size() < 4096);
+        AddressSpaceLimit limit(qint64(1) << 30);
+        QCOMPARE(readError(path), QStringLiteral("Dosya okunamadı: %1").arg(QFileInfo(path).fileName()));
+    }
+
+    // Cell and row references are counted only as far as a sheet goes
+    // (XFD1048576); beyond it, or with other letters, the file is unreadable.
+    void xlsxCellReferencesBeyondTheSheet_data() {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("last cell of a sheet") << QByteArray("<row r=\"1048576\"><c r=\"XFD1048576\"><v>5</v></c></row>") << true;
+        QTest::newRow("cells without references") << QByteArray("<row><c><v>1</v></c><c><v>2</v></c></row>") << true;
+        QTest::newRow("column past XFD") << QByteArray("<row r=\"1\"><c r=\"XFE1\"><v>5</v></c></row>") << false;
+        QTest::newRow("long column letters") << QByteArray("<row r=\"1\"><c r=\"ZZZZZZZZZZZZZZ1\"><v>5</v></c></row>") << false;
+        QTest::newRow("row past the sheet") << QByteArray("<row r=\"1\"><c r=\"A1048577\"><v>5</v></c></row>") << false;
+        QTest::newRow("huge row number") << QByteArray("<row r=\"1\"><c r=\"A99999999999999999999\"><v>5</v></c></row>") << false;
+        QTest::newRow("huge row attribute") << QByteArray("<row r=\"99999999999\"><c><v>5</v></c></row>") << false;
+        QTest::newRow("letters that are no columns") << QByteArray("<row r=\"1\"><c r=\"Ş1\"><v>5</v></c></row>") << false;
+        QTest::newRow("column counted past XFD") << QByteArray("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>") << false;
+    }
+    void xlsxCellReferencesBeyondTheSheet() {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(bool, readable);
+        const QString path = file(QStringLiteral("adres.xlsx"));
+        QFile::remove(path);
+        writeZip(path, workbookParts(sheetData));
+        if (readable) {
+            const xls::XlsReader r(path);
+            QVERIFY(r.rowCount() >= 1);
+            QCOMPARE(r.text(r.rowCount(), r.columnCount()).isEmpty(), false);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(xls::Error, xls::XlsReader r(path));
         }
     }
 

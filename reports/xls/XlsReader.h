@@ -1,11 +1,12 @@
 #pragma once
 // Reads the first worksheet of a spreadsheet file: Excel 97-2003 workbooks
-// (.xls, through FreeXL) and Excel 2007+ workbooks (.xlsx). The kind is taken
-// from the file's content, not from its name.
+// (.xls, through FreeXL, in a child process of its own) and Excel 2007+
+// workbooks (.xlsx). The kind is taken from the file's content, not from its
+// name.
 //
 // Cells are addressed as the spreadsheet numbers them: row 1 and column 1
-// (column A) first. Each value comes back as text, the way the program has
-// always shown spreadsheet values:
+// (column A) first. Each value comes back as the text a spreadsheet value
+// reads as in this program:
 //   - whole numbers without decimals ("1001"), others with "." as the
 //     decimal separator and up to 15 significant digits ("12.5");
 //   - dates "dd.MM.yyyy", date-times "dd.MM.yyyy HH:mm:ss" (a date-time at
@@ -14,6 +15,8 @@
 //     over as the numbers 1 / 0;
 //   - text exactly as stored (no trimming);
 //   - an empty cell, or one outside the used area, as an empty text.
+
+#include "reports/xls/XlsText.h"
 
 #include <QString>
 #include <memory>
@@ -51,15 +54,5 @@ private:
     std::unique_ptr<Sheet> m_sheet;
 };
 
-// Shared by both file kinds.
-namespace text {
-// A number as its digits ("1001", "12.5", "1.5E20").
-QString number(double value);
-// A day serial of the 1900 date system (or 1904 when date1904) as text: a
-// time-of-day format shows "HH:mm:ss" only; a date or date-time format shows
-// "dd.MM.yyyy", followed by the time when it is not midnight.
-enum class DateKind { Date, Time, DateTime };
-QString dateSerial(double serial, DateKind kind, bool date1904 = false);
-}  // namespace text
 
 }  // namespace xls

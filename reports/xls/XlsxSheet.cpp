@@ -1,5 +1,7 @@
 #include "reports/xls/XlsxSheet.h"
 
+#include "reports/xls/CellSheet.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -14,7 +16,9 @@
 #include <gsf/gsf-open-pkg-utils.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace xls {
 
@@ -34,13 +38,30 @@ struct Unref {
 };
 using InputPtr = std::unique_ptr<GsfInput, Unref>;
 
-QByteArray readAll(GsfInput *in) {
+// A part of the workbook may unpack to no more than this: far beyond any
+// staff list, far below what would exhaust the desk's memory.
+constexpr gsf_off_t MaxPartSize = 256LL * 1024 * 1024;
+// Deflate packs at most about 1:1032, so a part cannot really unpack to more
+// than this many times the whole file's size.
+constexpr gsf_off_t MaxPackingRatio = 1100;
+
+// What a zip part unpacks to, read in pieces. The size the zip declares is
+// not trusted: a part that claims more than the file can hold, or more than
+// the limit, or that ends before its declared size, is unreadable (nullopt).
+std::optional<QByteArray> readAll(GsfInput *in, gsf_off_t fileSize) {
     const gsf_off_t size = gsf_input_size(in);
-    if (size <= 0)
-        return {};
-    QByteArray bytes(qsizetype(size), '\0');
-    if (!gsf_input_read(in, size_t(size), reinterpret_cast<guint8 *>(bytes.data())))
-        return {};
+    if (size < 0 || size > MaxPartSize || size > fileSize * MaxPackingRatio)
+        return std::nullopt;
+    QByteArray bytes;
+    constexpr gsf_off_t Piece = 64 * 1024;
+    for (gsf_off_t done = 0; done < size;) {
+        const gsf_off_t n = std::min(Piece, size - done);
+        const guint8 *data = gsf_input_read(in, size_t(n), nullptr);
+        if (!data)
+            return std::nullopt;
+        bytes.append(reinterpret_cast<const char *>(data), qsizetype(n));
+        done += n;
+    }
     return bytes;
 }
 
@@ -176,24 +197,50 @@ QStringList readSharedStrings(const QByteArray &xmlText) {
     return strings;
 }
 
-// "BC12" -> column 55, row 12; parts missing stay 0.
-void parseReference(QStringView ref, int *row, int *column) {
-    int c = 0, r = 0;
+bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// "BC12" -> column 55, row 12; a part missing stays 0. False for anything
+// else, and for a reference beyond the largest sheet (XFD1048576): counting
+// stops there, long before a number could overflow.
+bool parseReference(QStringView ref, int *row, int *column) {
+    qint64 c = 0, r = 0;
     qsizetype i = 0;
-    for (; i < ref.size() && ref.at(i).isLetter(); ++i)
+    for (; i < ref.size() && isAsciiLetter(ref.at(i)); ++i) {
         c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
-    for (; i < ref.size() && ref.at(i).isDigit(); ++i)
+        if (c > CellSheet::MaxColumns)
+            return false;
+    }
+    for (; i < ref.size() && isAsciiDigit(ref.at(i)); ++i) {
         r = r * 10 + (ref.at(i).unicode() - '0');
-    *column = c;
-    *row = r;
+        if (r > CellSheet::MaxRows)
+            return false;
+    }
+    if (i != ref.size())
+        return false;
+    *column = int(c);
+    *row = int(r);
+    return true;
 }
 
-class XlsxSheet : public XlsReader::Sheet {
-public:
-    int rowCount() const override { return m_rows; }
-    int columnCount() const override { return m_columns; }
-    QString text(int row, int column) const override { return m_cells.value(key(row, column)); }
+// The number of a <row r="..."> (0 when the attribute is missing); false when
+// it is no row of a sheet.
+bool parseRowNumber(QStringView text, int *row) {
+    if (text.isEmpty()) {
+        *row = 0;
+        return true;
+    }
+    if (text.size() > 7 || !std::all_of(text.begin(), text.end(), isAsciiDigit))
+        return false;
+    const int r = text.toInt();
+    if (!CellSheet::isCell(r, 1))
+        return false;
+    *row = r;
+    return true;
+}
 
+class XlsxSheet : public CellSheet {
+public:
     bool load(const QByteArray &sheetXml, const QStringList &strings, const QVector<Shown> &styles,
               bool date1904) {
         QXmlStreamReader xml(sheetXml);
@@ -202,34 +249,33 @@ public:
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == u"row") {
-                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+                int r = 0;
+                if (!parseRowNumber(xml.attributes().value(QLatin1String("r")), &r))
+                    return false;
                 row = r > 0 ? r : row + 1;
                 column = 0;
             } else if (xml.name() == u"c") {
                 const QXmlStreamAttributes a = xml.attributes();
                 int r = 0, c = 0;
-                parseReference(a.value(QLatin1String("r")), &r, &c);
+                if (!parseReference(a.value(QLatin1String("r")), &r, &c))
+                    return false;
                 row = r > 0 ? r : std::max(row, 1);
                 column = c > 0 ? c : column + 1;
+                if (!isCell(row, column))
+                    return false;
                 const QString type = a.value(QLatin1String("t")).toString();
                 const int style = a.value(QLatin1String("s")).toInt();
                 const Shown shown = style >= 0 && style < styles.size() ? styles.at(style) : Shown::Number;
                 const QString value = cellText(xml, type, shown, strings, date1904);
                 if (xml.hasError())
                     return false;
-                if (!value.isEmpty()) {
-                    m_cells.insert(key(row, column), value);
-                    m_rows = std::max(m_rows, row);
-                    m_columns = std::max(m_columns, column);
-                }
+                setCell(row, column, value);
             }
         }
         return !xml.hasError();
     }
 
 private:
-    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-
     // Reads the <c> element to its end and turns its value into text.
     static QString cellText(QXmlStreamReader &xml, const QString &type, Shown shown, const QStringList &strings,
                             bool date1904) {
@@ -289,10 +335,6 @@ private:
         }
         return text::number(number);
     }
-
-    QHash<quint64, QString> m_cells;
-    int m_rows = 0;
-    int m_columns = 0;
 };
 
 }  // namespace
@@ -304,6 +346,7 @@ std::unique_ptr<XlsReader::Sheet> openXlsxSheet(const QString &path) {
     InputPtr file(gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr));
     if (!file)
         return nullptr;
+    const gsf_off_t fileSize = gsf_input_size(file.get());
     InputPtr zip(reinterpret_cast<GsfInput *>(gsf_infile_zip_new(file.get(), nullptr)));
     if (!zip)
         return nullptr;
@@ -315,7 +358,10 @@ std::unique_ptr<XlsReader::Sheet> openXlsxSheet(const QString &path) {
     QString sheetId;
     bool date1904 = false;
     {
-        QXmlStreamReader xml(readAll(workbook.get()));
+        const std::optional<QByteArray> workbookXml = readAll(workbook.get(), fileSize);
+        if (!workbookXml)
+            return nullptr;
+        QXmlStreamReader xml(*workbookXml);
         while (!xml.atEnd() && sheetId.isEmpty()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -332,14 +378,23 @@ std::unique_ptr<XlsReader::Sheet> openXlsxSheet(const QString &path) {
         return nullptr;
 
     QStringList strings;
-    if (InputPtr shared = openRelationByType(workbook.get(), "sharedStrings"))
-        strings = readSharedStrings(readAll(shared.get()));
+    if (InputPtr shared = openRelationByType(workbook.get(), "sharedStrings")) {
+        const std::optional<QByteArray> xml = readAll(shared.get(), fileSize);
+        if (!xml)
+            return nullptr;
+        strings = readSharedStrings(*xml);
+    }
     QVector<Shown> styles;
-    if (InputPtr stylePart = openRelationByType(workbook.get(), "styles"))
-        styles = readStyles(readAll(stylePart.get()));
+    if (InputPtr stylePart = openRelationByType(workbook.get(), "styles")) {
+        const std::optional<QByteArray> xml = readAll(stylePart.get(), fileSize);
+        if (!xml)
+            return nullptr;
+        styles = readStyles(*xml);
+    }
 
+    const std::optional<QByteArray> sheetXml = readAll(sheetPart.get(), fileSize);
     auto sheet = std::make_unique<XlsxSheet>();
-    if (!sheet->load(readAll(sheetPart.get()), strings, styles, date1904))
+    if (!sheetXml || !sheet->load(*sheetXml, strings, styles, date1904))
         return nullptr;
     return sheet;
 }

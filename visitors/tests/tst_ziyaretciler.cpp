@@ -133,13 +133,31 @@ public:
     QWidget *previewWidget() const override { return m_widget; }
     QImage currentFrame() const override
     {
+        if (!live)
+            return {};
         QImage frame(320, 240, QImage::Format_RGB32);
         frame.fill(QColor(0, 200, 0));
         return frame;
     }
+    bool live = true;   // false: connected, but no picture comes (preview not running)
 
 private:
     QPointer<QWidget> m_widget;
+};
+
+// The desk's camera for a test: a FakeCamera for each window, the last one
+// made kept at hand; the real camera back afterwards.
+struct ScopedFakeCamera {
+    FakeCamera *last = nullptr;
+    ScopedFakeCamera()
+    {
+        platform::setCameraFactory([this] {
+            auto camera = std::make_unique<FakeCamera>();
+            last = camera.get();
+            return camera;
+        });
+    }
+    ~ScopedFakeCamera() { platform::setCameraFactory({}); }
 };
 
 }  // namespace
@@ -151,9 +169,11 @@ private slots:
     void buttonsAndCommandItems();
     void visitWithoutPhotographShowsPlaceholder();
     void takePhotoWithNobodyInsideDoesNothing();
+    void takePhotoNeedsALivePicture();
     void photographLifecycle();
     void photographFailedWriteIsReportedAndDropped();
     void rightPartFollowsTheListInUse();
+    void rightPartStaysWithTheListInUse();
     void badPicturesAreReportedAndThePreviousOneStays();
     void showingAgainReopensAndResetsToToday();
     void cameraWithoutDeviceIsSilent();
@@ -256,12 +276,59 @@ void TestZiyaretciler::takePhotoWithNobodyInsideDoesNothing()
     QCOMPARE(d.prompter.last().icon, ui::Icon::Information);
 }
 
+// Without a camera, or with one that shows no picture, "Fotograf Çek" would
+// store the black panel and its hint over the visitor's photograph: it
+// writes nothing and says that no camera is connected.
+void TestZiyaretciler::takePhotoNeedsALivePicture()
+{
+    const QByteArray red = jpegOf(Qt::red);
+    const auto refused = [&](Desk &d) {
+        QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Kamera bağlı değil, fotograf çekilemedi.")});
+        QCOMPARE(d.prompter.last().caption, QStringLiteral("Uyarı"));
+        QCOMPARE(d.prompter.last().icon, ui::Icon::Warning);
+        QCOMPARE(d.storedPhoto(1), red);
+        QCOMPARE(d.w->Image3->jpeg(), red);
+        QVERIFY(!d.f.module()->Tbl_Ziyaretci_Giris->isEditing());
+    };
+    {
+        platform::setCameraFactory({});
+        Desk d;
+        d.visit(1, QStringLiteral("FOTOLU"), Now.addSecs(-600), {}, red);
+        d.open();
+        d.w->cxButton2->click();                 // not connected at all
+        refused(d);
+        if (QMediaDevices::videoInputs().isEmpty()) {
+            d.prompter.clear();
+            d.w->cxButton1->click();             // nothing to connect to
+            d.w->cxButton2->click();
+            refused(d);
+        }
+    }
+    {
+        ScopedFakeCamera camera;
+        Desk d;
+        d.visit(1, QStringLiteral("FOTOLU"), Now.addSecs(-600), {}, red);
+        d.open();
+        d.w->cxButton1->click();
+        camera.last->live = false;               // connected, no picture yet
+        d.w->cxButton2->click();
+        refused(d);
+        camera.last->live = true;
+        d.prompter.clear();
+        d.w->cxButton2->click();
+        QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Fotograf Kaydedildi.")});
+        QVERIFY(d.storedPhoto(1) != red);
+    }
+}
+
 void TestZiyaretciler::photographLifecycle()
 {
+    ScopedFakeCamera camera;
     Desk d;
     d.visit(7, QStringLiteral("ZİYARETÇİ"), Now.addSecs(-3600));
     d.open();
 
+    d.w->cxButton1->click();
     d.w->cxButton2->click();
     QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Fotograf Kaydedildi.")});
     QCOMPARE(d.prompter.last().caption, QStringLiteral("Bilgi"));
@@ -316,9 +383,11 @@ void TestZiyaretciler::photographLifecycle()
 
 void TestZiyaretciler::photographFailedWriteIsReportedAndDropped()
 {
+    ScopedFakeCamera camera;
     Desk d;
     d.visit(1, QStringLiteral("KİLİTLİ"), Now.addSecs(-600));
     d.open();
+    d.w->cxButton1->click();
 
     // Another workstation holds the row: the write fails at once.
     db::Database other;
@@ -375,6 +444,59 @@ void TestZiyaretciler::rightPartFollowsTheListInUse()
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), blue);
+}
+
+// A period item re-reads the lower list while the operator works in the
+// upper one: the right part stays with the upper list's visit, the one the
+// commands act on. A click on a list's focused row brings the right part to it.
+void TestZiyaretciler::rightPartStaysWithTheListInUse()
+{
+    Desk d;
+    const QByteArray red = jpegOf(Qt::red), blue = jpegOf(Qt::blue), green = jpegOf(Qt::green);
+    d.visit(1, QStringLiteral("A İÇERİDE"), Now.addSecs(-7200), {}, red);
+    d.visit(2, QStringLiteral("B BUGÜN ÇIKTI"), Now.addSecs(-7200), Now.addSecs(-600), blue);
+    d.visit(3, QStringLiteral("C GEÇEN HAFTA"), Now.addDays(-8), Now.addDays(-7), green);
+    d.open();
+    d.enter(d.w->cxGrid3);
+    QCOMPARE(d.w->Image3->jpeg(), red);
+
+    d.w->cxGrid2->setPeriod(QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn), db::Period::ThisMonth);
+    QCOMPARE(d.w->cxGrid2->rowCount(), 2);
+    QCOMPARE(d.w->cxDBVerticalGrid1->dataset(), d.f.module()->Tbl_Ziyaretci_Giris);
+    QCOMPARE(d.w->cxDBVerticalGrid1->displayText(QStringLiteral("cxDBVerticalGrid1DBEditorRow6")),
+             QStringLiteral("A İÇERİDE"));
+    QCOMPARE(d.w->Image3->jpeg(), red);
+
+    // The lower list shown while the focus stays in the upper one: a click on
+    // the upper list's focused row shows that row again.
+    d.w->LoadZiyaretciCikisPhoto();
+    QCOMPARE(d.w->cxDBVerticalGrid1->dataset(), d.f.module()->Tbl_Ziyaretci_Cikis);
+    QVERIFY(d.w->cxGrid3->view()->hasFocus());
+    QTableView *upper = d.w->cxGrid3->view();
+    const QModelIndex current = upper->currentIndex();
+    QTest::mouseClick(upper->viewport(), Qt::LeftButton, {}, upper->visualRect(current).center());
+    QCOMPARE(d.w->cxDBVerticalGrid1->dataset(), d.f.module()->Tbl_Ziyaretci_Giris);
+    QCOMPARE(d.w->Image3->jpeg(), red);
+
+    // A click in the lower list, even on its focused row, brings the right part there.
+    QTableView *lower = d.w->cxGrid2->view();
+    QTest::mouseClick(lower->viewport(), Qt::LeftButton, {}, lower->visualRect(lower->currentIndex()).center());
+    QCOMPARE(d.w->cxDBVerticalGrid1->dataset(), d.f.module()->Tbl_Ziyaretci_Cikis);
+    QVERIFY(d.w->Image3->jpeg() == blue || d.w->Image3->jpeg() == green);
+    QCOMPARE(d.prompter.count(), 0);
+
+    // The lower visit's photograph deleted from its menu while the upper list
+    // is in use: the placeholder shows for that visit at once.
+    d.enter(d.w->cxGrid3);
+    QCOMPARE(d.w->Image3->jpeg(), red);
+    d.prompter.queueAnswer(ui::Answer::Yes);
+    d.w->FotografSil2Click();
+    QCOMPARE(d.w->cxDBVerticalGrid1->dataset(), d.f.module()->Tbl_Ziyaretci_Cikis);
+    QCOMPARE(d.w->Image3->jpeg(), d.placeholder());
+    // ...and the right part stays there while that list's row moves.
+    const int other = d.w->cxGrid2->datasetRow(d.w->cxGrid2->viewRow(d.f.module()->Tbl_Ziyaretci_Cikis->currentRow()) == 0 ? 1 : 0);
+    d.f.module()->Tbl_Ziyaretci_Cikis->setCurrentRow(other);
+    QVERIFY(d.w->Image3->jpeg() == blue || d.w->Image3->jpeg() == green);
 }
 
 void TestZiyaretciler::badPicturesAreReportedAndThePreviousOneStays()

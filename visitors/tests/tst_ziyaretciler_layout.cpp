@@ -4,9 +4,11 @@
 
 #include "data/filter/Clock.h"
 #include "data/modules/DataModul.h"
+#include "platform/Fonts.h"
 #include "platform/Paths.h"
 #include "platform/ScriptedPrompter.h"
 #include "platform/camera/Camera.h"
+#include "tests/support/Captions.h"
 #include "tests/support/CompanyFixture.h"
 #include "visitors/Ziyaretciler.h"
 #include "widgets/forms/Photograph.h"
@@ -78,13 +80,20 @@ private slots:
 void TestZiyaretcilerLayout::layout_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("design") << QSize(735, 609);
-    QTest::newRow("desk") << QSize(1157, 760);
+    QTest::addColumn<bool>("shownAtDesk");   // every caption must be whole
+    QTest::newRow("design") << QSize(735, 609) << false;
+    QTest::newRow("desk") << QSize(1157, 760) << true;
+    // The client panel of the main window on a 1366x768 and a 1280x720
+    // screen (frame, toolbar and navigation bar taken off).
+    QTest::newRow("1366x768") << QSize(1155, 690) << true;
+    QTest::newRow("1280x720") << QSize(1069, 642) << true;
 }
 
 void TestZiyaretcilerLayout::layout()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, shownAtDesk);
+    platform::useStandInFonts();
     CompanyFixture f;
     ui::ScriptedPrompter prompter;
     db::ScopedFixedClock clock(Now);
@@ -156,6 +165,20 @@ void TestZiyaretcilerLayout::layout()
     QCOMPARE(w.cxGrid3->rowCount(), 3);
     QCOMPARE(w.cxGrid2->rowCount(), 2);
     QCOMPARE(w.cxGrid3->x() + w.cxGrid3->width(), size.width() - 251);
+
+    // Every caption and label whole, the detail panel's captions too.
+    QCoreApplication::processEvents();
+    QStringList clipped = testsupport::clippedCaptions(&w);
+    const widgets::PropertyGrid *detail = w.cxDBVerticalGrid1;
+    for (const widgets::PropertyRow *row : detail->rows()) {
+        const bool heading = row->isCategory();
+        const QFontMetrics fm(heading ? *detail->categoryStyle().font : detail->font());
+        const int room = heading ? detail->rowRect(row).width() - 6 : detail->captionWidth() - 6;
+        if (fm.horizontalAdvance(row->caption()) > room)
+            clipped << row->caption();
+    }
+    if (shownAtDesk)
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
 
     const QString dir = qEnvironmentVariable("ZT_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -94,11 +95,23 @@ ListWindow::ListWindow(const ListWindowDesign &design, QWidget *parent) : ChildF
     buildMenu(m_upper, false);
     buildMenu(m_lower, true);
 
-    // The right part follows the list entered last or whose row moved last.
-    connect(m_upper.grid, &DataGrid::entered, this, [this] { ui::guarded([this] { loadUpperPhoto(); }); });
-    connect(m_upper.grid, &DataGrid::focusedRowChanged, this, [this] { ui::guarded([this] { loadUpperPhoto(); }); });
-    connect(m_lower.grid, &DataGrid::entered, this, [this] { ui::guarded([this] { loadLowerPhoto(); }); });
-    connect(m_lower.grid, &DataGrid::focusedRowChanged, this, [this] { ui::guarded([this] { loadLowerPhoto(); }); });
+    // The right part follows the list that last received the focus or a
+    // click (also a click on its focused row), and that list's row moves.
+    // A list re-read behind the operator's back (a period item, a refresh
+    // after a command) does not take the right part away from the other:
+    // the commands act on the list in use and the panel must show its row.
+    for (Pane *p : {&m_upper, &m_lower}) {
+        const auto use = [this, p] {
+            m_inUse = p;
+            ui::guarded([this, p] { loadPhoto(*p); });
+        };
+        connect(p->grid, &DataGrid::entered, this, use);
+        connect(p->grid, &DataGrid::rowsClicked, this, use);
+        connect(p->grid, &DataGrid::focusedRowChanged, this, [this, p] {
+            if (m_inUse == p)
+                ui::guarded([this, p] { loadPhoto(*p); });
+        });
+    }
 }
 
 ListWindow::~ListWindow() = default;
@@ -215,10 +228,15 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     auto *buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 1, 0, 1);
     buttonLayout->setSpacing(1);
+    // The row's width is shared by what each caption needs, not in equal
+    // parts: "Kameraya Bağlan" needs more room than "Yaka Kartı".
     for (const ListButtonDesign &b : m_design.cameraButtons) {
         QPushButton *button = makeButton(b, buttons, false);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        buttonLayout->addWidget(button);
+        const int needed = button->fontMetrics().horizontalAdvance(button->text())
+                           + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                           + (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+        buttonLayout->addWidget(button, needed);
     }
     layout->addWidget(buttons);
 
@@ -384,6 +402,7 @@ void ListWindow::runCommand(const QString &objectName)
 
 void ListWindow::FormShow()
 {
+    m_inUse = &m_upper;
     // Today's period goes on before the rows are read, so the database
     // answers it instead of the whole history being read first.
     for (Pane *p : {&m_upper, &m_lower}) {
@@ -413,11 +432,13 @@ bool ListWindow::FormCloseQuery()
 
 void ListWindow::loadUpperPhoto()
 {
+    m_inUse = &m_upper;
     loadPhoto(m_upper);
 }
 
 void ListWindow::loadLowerPhoto()
 {
+    m_inUse = &m_lower;
     loadPhoto(m_lower);
 }
 
@@ -474,6 +495,13 @@ void ListWindow::takePhoto()
     db::Dataset *ds = m_upper.design->dataset;
     if (!m_design.photoPanel || !ds || !ds->isActive() || ds->isEmpty())
         return;
+    // Without a live picture the panel shows only its hint on black: that
+    // must never replace the visitor's photograph.
+    if (!m_camera || !m_camera->hasLivePicture()) {
+        ui::message(this, QStringLiteral("Kamera bağlı değil, fotograf çekilemedi."), QStringLiteral("Uyarı"),
+                    ui::Icon::Warning, ui::Buttons::Ok);
+        return;
+    }
     const QByteArray jpeg = photo::encodeJpeg(grabCameraPanel());
     photo::store(ds, jpeg);
     m_image->showJpeg(jpeg);
@@ -496,7 +524,9 @@ void ListWindow::deletePhoto(bool lowerList)
                  ui::Icon::Warning))
         return;
     photo::remove(ds);
-    // The deleted picture must not stay on the screen as if it were kept.
+    // The deleted picture must not stay on the screen as if it were kept:
+    // the right part shows this list's row, now with the placeholder.
+    m_inUse = &p;
     loadPhoto(p);
 }
 
@@ -508,6 +538,7 @@ void ListWindow::exportPhoto(bool lowerList)
         return;
     // The picture written is the one of this list's focused row, even when
     // the other list was shown last (the menu can be opened from the keyboard).
+    m_inUse = &p;
     loadPhoto(p);
     const QString fileName = ui::prompter().saveFileName(this, QStringLiteral("jpeg"),
                                                          QStringLiteral("Resim Belgesi (*.jpeg)|*.jpeg"));

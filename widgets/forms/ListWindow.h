@@ -7,7 +7,7 @@
 // The lists are the datasets of the company data module; the window keeps no
 // rows of its own. Showing opens both datasets and narrows the lower list to
 // today; closing closes them. The photograph and the detail panel follow the
-// list that was entered last or whose focused row moved last.
+// list that last received the focus or a click, and that list's focused row.
 //
 // Members state only what is theirs (datasets, columns, captions, menus,
 // detail rows) in a ListWindowDesign. Buttons and menu items whose action is
@@ -191,7 +191,8 @@ public:
     void FormShow() override;
     bool FormCloseQuery() override;
 
-    // Photograph and details of the focused row of the upper or lower list.
+    // Photograph and details of the focused row of the upper or lower list,
+    // which the right part then follows.
     void loadUpperPhoto();
     void loadLowerPhoto();
     // A print button: the upper or lower list through a report template.
@@ -236,6 +237,7 @@ private:
     PhotoImage *m_image = nullptr;
     PropertyGrid *m_detail = nullptr;
     std::unique_ptr<platform::Camera> m_camera;
+    const Pane *m_inUse = &m_upper;   // the list the right part follows
     QHash<QString, QPushButton *> m_buttons;
     QHash<QString, QAction *> m_actions;
     QHash<QString, std::function<void()>> m_commands;

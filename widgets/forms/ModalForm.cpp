@@ -1,6 +1,7 @@
 #include "widgets/forms/ModalForm.h"
 
 #include "platform/Messages.h"
+#include "platform/WindowFrame.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,7 +21,7 @@ ModalForm::ModalForm(const QString &formName, const QString &caption, QWidget *p
 {
     setObjectName(formName);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::requestTitleBarOnly(this);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     setFont(tahoma);

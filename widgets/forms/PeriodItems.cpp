@@ -36,8 +36,8 @@ QVector<PeriodFamily> &periodFamilies()
          QString(), {}},
         {QStringLiteral("p_giris"), QStringLiteral("Ziyaretçi Giriş : "), QStringLiteral("cxGridDBBanded_giris"),
          QString(), {}},
-        // The attendance group's last item has always been spelled this way;
-        // the main window's item and handler names follow it.
+        // The attendance group's last item is named "pd_ciksi_tumu" (letters
+        // swapped); the main window's item and handler names follow it.
         {QStringLiteral("pd_cikis"), QStringLiteral("Personel Çıkış : "), QStringLiteral("cxGridDBBandedColumn3"),
          QStringLiteral("pd_ciksi_tumu"), {}},
     };

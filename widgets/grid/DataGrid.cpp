@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "widgets/grid/DatasetModel.h"
+#include "widgets/grid/FilterPopup.h"
 #include "widgets/grid/GridDelegate.h"
 #include "widgets/grid/GridHeader.h"
 #include "widgets/grid/GridSort.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -132,17 +132,9 @@ void DataGrid::buildViews()
     }
 
     connect(m_main->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onViewCurrentChanged);
+    connect(m_main->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::keepCurrentHighlighted);
     connect(m_model, &DatasetModel::rowsReset, this, &DataGrid::onRowsReset);
-    connect(m_model, &DatasetModel::sortChanged, this, [this] {
-        for (GridView *v : {m_main, m_left, m_right}) {
-            if (m_model->sortColumn() >= 0)
-                v->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder() == SortOrder::Descending
-                                                                                   ? Qt::DescendingOrder
-                                                                                   : Qt::AscendingOrder);
-            else
-                v->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-        }
-    });
+    connect(m_model, &DatasetModel::sortChanged, this, &DataGrid::showSortIndicators);
     auto rowsMoved = [this] {
         m_emptyLabel->setVisible(m_model->rowCount() == 0);
         m_footer->update();
@@ -762,6 +754,21 @@ void DataGrid::syncCurrentFromDataset()
     m_syncingCurrent = false;
 }
 
+void DataGrid::keepCurrentHighlighted()
+{
+    // A click below the last row or a Ctrl+click clears the view's selection
+    // while its current row stays: the commands would then act on a row the
+    // operator does not see chosen.
+    QItemSelectionModel *sm = m_main->selectionModel();
+    const QModelIndex current = sm->currentIndex();
+    if (m_syncingCurrent || !current.isValid() || sm->isSelected(current))
+        return;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (m_mode == Mode::List)
+        flags |= QItemSelectionModel::Rows;
+    sm->select(current, flags);
+}
+
 void DataGrid::onViewCurrentChanged(const QModelIndex &current, const QModelIndex &)
 {
     if (m_syncingCurrent || m_model->isFollowingDataset())
@@ -894,8 +901,23 @@ SortOrder DataGrid::sortOrder() const
     return m_model->sortOrder();
 }
 
+void DataGrid::showSortIndicators()
+{
+    for (GridView *v : {m_main, m_left, m_right}) {
+        if (m_model->sortColumn() >= 0)
+            v->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder() == SortOrder::Descending
+                                                                               ? Qt::DescendingOrder
+                                                                               : Qt::AscendingOrder);
+        else
+            v->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+}
+
 void DataGrid::onHeaderClicked(int logical)
 {
+    // The header turned its arrow on the click already; it shows the
+    // model's order, whatever the click did.
+    showSortIndicators();
     if (logical < 0 || logical >= columnCount())
         return;
     const GridColumn &col = column(logical);
@@ -1250,26 +1272,10 @@ void DataGrid::showHeaderFilterPopup(int logical, const QPoint &globalPos)
     if (!columnOffersFilter(logical))
         return;
     const QString name = column(logical).objectName.isEmpty() ? column(logical).field : column(logical).objectName;
-    const QStringList values = headerFilterValues(name);
-    auto *popup = new QListWidget(this);
-    popup->setWindowFlags(Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->addItems(values);
-    popup->setCurrentRow(0);
-    auto choose = [this, popup, name](QListWidgetItem *item) {
-        const QString text = item ? item->text() : QString();
-        popup->close();
-        if (!text.isEmpty())
-            ui::guarded([&] { applyHeaderFilter(name, text); });
-    };
-    connect(popup, &QListWidget::itemClicked, this, choose);
-    connect(popup, &QListWidget::itemActivated, this, choose);
-    const int rows = qMin(int(values.size()), 20);
-    const int width = qMax(180, popup->sizeHintForColumn(0) + 30);
-    popup->resize(width, rows * qMax(popup->sizeHintForRow(0), 16) + 2 * popup->frameWidth() + 2);
-    popup->move(globalPos + QPoint(-width + 10, 10));
-    popup->show();
-    popup->setFocus();
+    auto *popup = new FilterPopup(headerFilterValues(name), this);
+    connect(popup, &FilterPopup::chosen, this,
+            [this, name](const QString &text) { ui::guarded([&] { applyHeaderFilter(name, text); }); });
+    popup->popUp(globalPos);
 }
 
 QString DataGrid::describeFilter(const db::Filter &filter) const

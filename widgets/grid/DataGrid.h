@@ -159,6 +159,7 @@ public:
 signals:
     void focusedRowChanged(int datasetRow);
     void entered();          // the grid got the focus
+    void rowsClicked();      // a click on the rows, also on the focused one or below the last
     void doubleClicked();
     void columnVisibilityChanged(int column, bool visible);
 
@@ -185,7 +186,9 @@ private:
     void syncCurrentFromDataset();
     void onViewCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
     void onRowsReset();
+    void keepCurrentHighlighted();
     void onHeaderClicked(int logical);
+    void showSortIndicators();
     void onSectionResized(int logical, int oldSize, int newSize);
     void onSectionMoved();
     void showHeaderFilterPopup(int logical, const QPoint &globalPos);

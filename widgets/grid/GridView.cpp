@@ -15,6 +15,9 @@ GridView::GridView(DataGrid *grid, GridView *main, QWidget *parent)
     : QTableView(parent), m_grid(grid), m_main(main)
 {
     setHorizontalHeader(new GridHeader(this));
+    // The view sorts nothing itself (the model does), and taking the header
+    // switched its sort arrow off to match: the sorted column shows its arrow.
+    horizontalHeader()->setSortIndicatorShown(true);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -178,6 +181,7 @@ void GridView::mousePressEvent(QMouseEvent *event)
     if (m_main)
         m_main->setFocus(Qt::MouseFocusReason);
     QTableView::mousePressEvent(event);
+    emit m_grid->rowsClicked();
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

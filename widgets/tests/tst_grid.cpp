@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -85,6 +86,16 @@ QVector<GridColumn> visitColumns()
     };
 }
 
+// The visit columns over the visits, shown at a size.
+bool showVisits(DataGrid &grid, db::Dataset *visits, QSize size)
+{
+    grid.setColumns(visitColumns());
+    grid.setDataset(visits);
+    grid.resize(size);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
+
 // Types text as the keyboard does, Turkish letters included.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -132,6 +143,9 @@ private slots:
     void failedPostKeepsTheRowAndItsText();
     void lookupAndListEditors();
     void bandsStayFixed();
+    void headerDropDownClosesWithoutChoosing();
+    void currentRowStaysHighlighted();
+    void sortedColumnShowsItsArrow();
 
 private:
     std::unique_ptr<db::Dataset> visitDataset();
@@ -226,11 +240,7 @@ std::unique_ptr<db::Dataset> tst_Grid::departmentDataset()
 void tst_Grid::sortFollowsTurkishCollation()
 {
     DataGrid grid;
-    grid.setColumns(visitColumns());
-    grid.setDataset(m_visits.get());
-    grid.resize(900, 400);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showVisits(grid, m_visits.get(), QSize(900, 400)));
 
     // The designed order: by exit time as a moment, empty exit first.
     QStringList byExit;
@@ -735,11 +745,7 @@ void tst_Grid::lookupAndListEditors()
 void tst_Grid::bandsStayFixed()
 {
     DataGrid grid;
-    grid.setColumns(visitColumns());
-    grid.setDataset(m_visits.get());
-    grid.resize(500, 300);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showVisits(grid, m_visits.get(), QSize(500, 300)));
 
     QTableView *main = grid.view();
     QTableView *left = grid.leftBandView();
@@ -778,6 +784,132 @@ void tst_Grid::bandsStayFixed()
         if (label->text() == widgets::gridText(widgets::GridText::NoData))
             empty = label;
     QVERIFY(empty && empty->isVisible());
+}
+
+// Esc and a click outside close a column header's drop-down and choose
+// nothing; the keys and clicks that follow reach the window again.
+void tst_Grid::headerDropDownClosesWithoutChoosing()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new DataGrid(&window);
+    grid->setColumns(visitColumns());
+    grid->setDataset(m_visits.get());
+    auto *elsewhere = new QPushButton(QStringLiteral("Başka"), &window);
+    layout->addWidget(grid);
+    layout->addWidget(elsewhere);
+    window.resize(900, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->view()->setFocus();
+    auto *header = qobject_cast<widgets::GridHeader *>(grid->view()->horizontalHeader());
+    const int department = grid->findColumn(QStringLiteral("colDepartman"));
+    const db::Filter before = m_visits->filter();
+    QSignalSpy clicked(elsewhere, &QPushButton::clicked);
+
+    enum class Close { Escape, ClickOutside };
+    for (const Close how : {Close::Escape, Close::ClickOutside}) {
+        emit header->filterButtonClicked(department, grid->mapToGlobal(QPoint(400, 20)));
+        QVERIFY(QApplication::activePopupWidget());
+        QPointer<QListWidget> list = QApplication::activePopupWidget()->findChild<QListWidget *>();
+        QVERIFY(list && list->isVisible());
+        // Rows tall enough for capitals with dots (Ü, Ö, İ).
+        const QFontMetrics fm(list->font());
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY(list->visualItemRect(list->item(i)).height() >= fm.boundingRect(QStringLiteral("ÜÖİÇ")).height() + 2);
+        QCOMPARE(list->item(list->count() - 1)->text(), QStringLiteral("Üretim"));
+        if (how == Close::Escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(elsewhere, Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!list || !list->isVisible());
+        QCOMPARE(m_visits->filter().isEmpty(), before.isEmpty());
+        QCOMPARE(m_visits->recordCount(), 11);
+        // What follows goes to the window, not to a drop-down nobody sees.
+        grid->view()->setFocus();
+        QTest::keyClick(grid->view(), Qt::Key_End);
+        QTest::keyClick(grid->view(), Qt::Key_Return);
+        QCOMPARE(m_visits->recordCount(), 11);
+    }
+    // The window answers clicks again.
+    const qsizetype clicks = clicked.size();
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    QCOMPARE(clicked.size(), clicks + 1);
+}
+
+// A click below the last row (or a Ctrl+click on the current row) must not
+// take the highlight away from the row the commands act on.
+void tst_Grid::currentRowStaysHighlighted()
+{
+    DataGrid grid;
+    QVERIFY(showVisits(grid, m_visits.get(), QSize(900, 600)));
+    m_visits->setCurrentRow(grid.datasetRow(3));
+    QTableView *view = grid.view();
+    const auto highlighted = [&] {
+        return view->selectionModel()->isRowSelected(grid.viewRow(m_visits->currentRow()), QModelIndex());
+    };
+    QVERIFY(highlighted());
+
+    const int lastBottom = view->visualRect(grid.model()->index(grid.rowCount() - 1, 2)).bottom();
+    QVERIFY(lastBottom + 40 < view->viewport()->height());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(300, lastBottom + 30));
+    QCOMPARE(m_visits->currentRow(), grid.datasetRow(3));
+    QVERIFY(highlighted());
+    QTest::mouseClick(grid.leftBandView()->viewport(), Qt::LeftButton, {}, QPoint(40, lastBottom + 30));
+    QVERIFY(highlighted());
+
+    const QRect current = view->visualRect(grid.model()->index(3, 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, current.center());
+    QCOMPARE(m_visits->currentRow(), grid.datasetRow(3));
+    QVERIFY(highlighted());
+    // Another row clicked: that one is current and highlighted.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(grid.model()->index(5, 2)).center());
+    QCOMPARE(m_visits->currentRow(), grid.datasetRow(5));
+    QVERIFY(highlighted());
+}
+
+// The header of the sorted column shows the arrow of its order, also when the
+// column stands in a fixed band.
+void tst_Grid::sortedColumnShowsItsArrow()
+{
+    DataGrid grid;
+    QVERIFY(showVisits(grid, m_visits.get(), QSize(900, 400)));
+    const int exit = grid.findColumn(QStringLiteral("colCikis"));
+    const int name = grid.findColumn(QStringLiteral("colAd"));
+
+    // An arrow is a patch of dark pixels in the header section, away from the caption.
+    const auto arrowShown = [](QTableView *view, int column) {
+        QHeaderView *header = view->horizontalHeader();
+        const QImage image = header->grab().toImage();
+        const int x0 = header->sectionViewportPosition(column);
+        const int width = header->sectionSize(column);
+        const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
+        const int captionEnd = x0 + 4 + header->fontMetrics().horizontalAdvance(caption);
+        int dark = 0;
+        for (int x = captionEnd + 2; x < x0 + width - 1; ++x)
+            for (int y = 1; y < header->height() - 1; ++y)
+                if (qGray(image.pixel(x, y)) < 110)
+                    ++dark;
+        return dark >= 4;
+    };
+    QCOMPARE(grid.leftBandView()->horizontalHeader()->sortIndicatorSection(), exit);
+    QCOMPARE(grid.leftBandView()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(arrowShown(grid.leftBandView(), exit));
+    QVERIFY(!arrowShown(grid.view(), name));
+
+    grid.sortBy(QStringLiteral("colAd"), SortOrder::Descending);
+    QCOMPARE(grid.view()->horizontalHeader()->sortIndicatorSection(), name);
+    QCOMPARE(grid.view()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QVERIFY(arrowShown(grid.view(), name));
+    QVERIFY(!arrowShown(grid.leftBandView(), exit));
+
+    // A click on a header that does not sort (the icon column) moves no arrow.
+    QHeaderView *left = grid.leftBandView()->horizontalHeader();
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, QPoint(left->sectionViewportPosition(0) + 5, 5));
+    QCOMPARE(grid.sortColumn(), name);
+    QCOMPARE(left->sortIndicatorSection(), name);
+    QVERIFY(arrowShown(grid.view(), name));
 }
 
 QTEST_MAIN(tst_Grid)
