@@ -2,7 +2,8 @@
 // the file only by the change; every kind of change undoes and redoes;
 // fields dropped on a band print their field; mouse and keyboard move,
 // resize, choose and add objects on the grid; refused values change
-// nothing; a failed save keeps the old file; closing asks about changes;
+// nothing; the band list adds, moves and removes bands and sets a data
+// band's dataset; a failed save keeps the old file; closing asks about changes;
 // the preview shows the template as edited.
 
 #include "platform/ScriptedPrompter.h"
@@ -21,12 +22,16 @@
 #include "widgets/propertygrid/RowEditors.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 #include <unistd.h>
@@ -101,6 +106,7 @@ private slots:
     void refusedValuesChangeNothing_data();
     void refusedValuesChangeNothing();
     void propertyGridEditsEveryChosenObject();
+    void bandListAddsMovesRemovesAndSetsTheDataset();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void closingAsksAboutUnsavedChanges_data();
@@ -480,6 +486,77 @@ void TestDesigner::propertyGridEditsEveryChosenObject()
     doc.setCurrentBand(-1);
     QCOMPARE(grid->displayText("vg_p.paper"), "A4");
     QVERIFY(!grid->row("vg_p.width")->isVisible());   // a known paper has its own size
+}
+
+void TestDesigner::bandListAddsMovesRemovesAndSetsTheDataset()
+{
+    auto w = openWindow();
+    DesignDocument &doc = w->document();
+    BandPanel *panel = w->bandPanel();
+    const ReportTemplate opened = doc.reportTemplate();
+    const auto addBand = [&](const QString &caption) {
+        const auto kinds = panel->btBantEkle->menu()->actions();
+        const auto a = std::find_if(kinds.begin(), kinds.end(), [&](QAction *k) { return k->text() == caption; });
+        QVERIFY(a != kinds.end());
+        (*a)->trigger();
+    };
+    const auto kinds = [&] {
+        QList<BandKind> list;
+        for (const Band &b : doc.page().bands)
+            list << b.kind;
+        return list;
+    };
+
+    // A summary goes below the data band and becomes the band in focus.
+    addBand(QStringLiteral("Rapor Özeti"));
+    QCOMPARE(kinds(), (QList<BandKind>{BandKind::PageHeader, BandKind::MasterData, BandKind::Summary}));
+    QCOMPARE(panel->lbBantlar->count(), 3);
+    QCOMPARE(panel->lbBantlar->currentRow(), 2);
+    QVERIFY(!panel->btBantAsagi->isEnabled());
+    QVERIFY(!panel->cbVeriKumesi->isEnabled());
+    // A second data band is refused in words, nothing added.
+    addBand(QStringLiteral("Veri"));
+    QCOMPARE(m_prompter->count(), 1);
+    QVERIFY(m_prompter->last().text.contains("zaten"));
+    QCOMPARE(doc.page().bands.size(), 3);
+
+    QTest::mouseClick(panel->btBantYukari, Qt::LeftButton);
+    QCOMPARE(kinds(), (QList<BandKind>{BandKind::PageHeader, BandKind::Summary, BandKind::MasterData}));
+    QCOMPARE(panel->lbBantlar->currentRow(), 1);
+
+    // The data band prints one of the datasets the last print bound.
+    panel->lbBantlar->setCurrentRow(2);
+    QCOMPARE(doc.currentBand(), 2);
+    QVERIFY(panel->cbVeriKumesi->isEnabled());
+    QStringList offered;
+    for (int i = 0; i < panel->cbVeriKumesi->count(); ++i)
+        offered << panel->cbVeriKumesi->itemText(i);
+    QCOMPARE(offered, (QStringList{"Fr_Firma", "Fr_Rapor_Ust"}));
+    QCOMPARE(panel->cbVeriKumesi->currentText(), "Fr_Rapor_Ust");
+    panel->cbVeriKumesi->setFocus();
+    QTest::keyClick(panel->cbVeriKumesi, Qt::Key_Up);
+    QCOMPARE(doc.page().bands.at(2).dataset, "Fr_Firma");
+    QVERIFY(panel->lbBantlar->item(2)->text().endsWith("(Fr_Firma)"));
+
+    // A band with objects goes only when the operator says so; an empty one at once.
+    m_prompter->queueAnswer(ui::Answer::No);
+    QTest::mouseClick(panel->btBantSil, Qt::LeftButton);
+    QCOMPARE(doc.page().bands.size(), 3);
+    m_prompter->queueAnswer(ui::Answer::Yes);
+    QTest::mouseClick(panel->btBantSil, Qt::LeftButton);
+    QCOMPARE(m_prompter->count(), 3);
+    QCOMPARE(kinds(), (QList<BandKind>{BandKind::PageHeader, BandKind::Summary}));
+    QCOMPARE(doc.currentBand(), 1);
+    QTest::mouseClick(panel->btBantSil, Qt::LeftButton);
+    QCOMPARE(m_prompter->count(), 3);
+    QCOMPARE(kinds(), QList<BandKind>{BandKind::PageHeader});
+
+    // Each step undoes on its own, back to the template as opened.
+    QCOMPARE(doc.undoStack()->count(), 5);
+    while (doc.undoStack()->canUndo())
+        doc.undoStack()->undo();
+    QCOMPARE(doc.reportTemplate(), opened);
+    QCOMPARE(panel->lbBantlar->count(), 2);
 }
 
 void TestDesigner::failedSaveKeepsTheOldFile_data()
