@@ -1,6 +1,6 @@
 #include "tests/desks/DeskDriver.h"
 
-#include "tests/desks/DeskCamera.h"
+#include "tests/support/PictureCamera.h"
 #include "tests/desks/DeskLists.h"
 
 #include "app/AnaForm.h"
@@ -85,7 +85,7 @@ DeskDriver::DeskDriver(const QString &programFolder, QObject *parent)
     : QObject(parent), m_folder(programFolder), m_out(stdout)
 {
     platform::setApplicationFolder(m_folder);
-    platform::setCameraFactory([] { return std::make_unique<DeskCamera>(); });
+    platform::setCameraFactory([] { return std::make_unique<testsupport::PictureCamera>(); });
 }
 
 DeskDriver::~DeskDriver()
