@@ -107,6 +107,8 @@ void EmbedChildForm(widgets::ChildForm *form, QWidget *panel)
     }
     form->setParent(panel);
     form->setWindowFlags(Qt::Widget);
+    // Embedded, its caption is no window title: screen readers take it as its name.
+    form->setAccessibleName(form->windowTitle());
     ActiveChildForm = form;
     form->setGeometry(0, 0, panel->width(), panel->height());
     form->show();

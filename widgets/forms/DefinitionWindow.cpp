@@ -34,6 +34,7 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowDesign &design, QWidget
     cxGrid1 = new DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setMode(DataGrid::Mode::Definition);
+    cxGrid1->setListName(windowTitle());
     cxGrid1->setHeaderHeight(23);
     cxGrid1->setColumns(design.columns);
     cxGrid1->setFilterRowVisible(design.filterRow, design.filterRowPrompt);

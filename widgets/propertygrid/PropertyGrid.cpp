@@ -3,6 +3,7 @@
 #include "data/dataset/DataSource.h"
 #include "data/dataset/Dataset.h"
 #include "platform/Messages.h"
+#include "widgets/propertygrid/PropertyGridAccessible.h"
 #include "widgets/propertygrid/RowEditors.h"
 
 #include <QApplication>
@@ -15,6 +16,13 @@
 namespace widgets {
 
 namespace {
+
+// Screen readers name the open editor after its row.
+void nameAfterRow(RowEditor *editor, const PropertyRow *row)
+{
+    editor->setAccessibleName(row->caption());
+    editor->focusWidget()->setAccessibleName(row->caption());
+}
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -107,6 +115,7 @@ void PropertyRow::setStyle(const RowStyle &style)
 
 PropertyGrid::PropertyGrid(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    installPropertyGridAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -179,6 +188,8 @@ void PropertyGrid::rowChanged()
         if (hadFocus && m_editor)
             m_editor->focusWidget()->setFocus(Qt::OtherFocusReason);
     }
+    if (m_editor && focusedRow())
+        nameAfterRow(m_editor, focusedRow());
     updateLayout();
 }
 
@@ -231,6 +242,7 @@ void PropertyGrid::bindDataset(db::Dataset *dataset)
 void PropertyGrid::datasetChanged()
 {
     viewport()->update();
+    announcePropertyGridValues(this);
     if (m_editor && !m_editor->isModified())
         loadEditor();
 }
@@ -555,6 +567,7 @@ void PropertyGrid::openEditor()
         return;
     RowEditor *e = createRowEditor(r->properties(), r->lookupList(), viewport());
     m_editor = e;
+    nameAfterRow(e, r);
     e->setValueLook(m_valueColor, m_valuesBold);
     e->focusWidget()->installEventFilter(this);
     connect(e, &RowEditor::committed, this, [this] { commitEditor(); });
