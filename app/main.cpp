@@ -5,6 +5,7 @@
 #include "app/giris.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
+#include "widgets/icons/Icons.h"
 
 #include <QApplication>
 
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     ui::setApplicationTitle(QStringLiteral("NUVRA Ziyaretçi Takip 1.0.3"));
+    // The same picture as the desktop menu's entry.
+    app.setWindowIcon(widgets::icon(QStringLiteral("program"), 48));
     ui::installTurkishTranslations(app);
     platform::useStandInFonts();
     areas::registerAllAreas();
