@@ -397,6 +397,11 @@ void TFRMANAFORM::dxBarLargeButton5Click()
     if (!ui::ask(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Uyarı"),
                  ui::Icon::Information))
         return;
+    endProgram();
+}
+
+void TFRMANAFORM::endProgram()
+{
     Frm_DataModule->Database->close();
     close();
 }

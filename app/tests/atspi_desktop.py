@@ -229,6 +229,14 @@ def main():
             app = wait_for("the program on the accessibility bus", lambda: program_node(program.pid), timeout=30)
             main_window = log_in(app)
             open_areas(main_window, inside_names)
+            # A logout ends the program as its exit does, in a few seconds.
+            program.send_signal(signal.SIGTERM)
+            try:
+                status = program.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                raise Failure("SIGTERM did not end the program within 5 s")
+            if status != 0:
+                raise Failure("SIGTERM ended the program with status %s" % status)
         finally:
             if program.poll() is None:
                 program.kill()

@@ -91,6 +91,7 @@ TFrm_Cari_Excel::TFrm_Cari_Excel(QWidget *parent, db::Dataset *personel)
     cxButton2 = new QPushButton(QStringLiteral("Kapat"), strip);
     cxButton2->setObjectName(QStringLiteral("cxButton2"));
     cxButton2->setGeometry(454 - 8 - 100, 8, 100, 26);
+    setCancelButton(cxButton2);
     // Enter moves to the next editor here; it must not press a button.
     for (QPushButton *b : {cxButton1, cxButton2}) {
         b->setAutoDefault(false);

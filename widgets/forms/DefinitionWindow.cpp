@@ -53,6 +53,7 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowDesign &design, QWidget
     cxButton4 = makeButton(QStringLiteral("cxButton4"), design.deleteCaption);
     cxButton1 = makeButton(QStringLiteral("cxButton1"), QStringLiteral("&Tamam"));
     cxButton2 = makeButton(QStringLiteral("cxButton2"), QStringLiteral("İ&ptal"));
+    setCancelButton(cxButton2);
     buttons->addWidget(cxButton3);
     buttons->addWidget(cxButton4);
     m_extraButtons = new QHBoxLayout;
