@@ -106,7 +106,8 @@ void writeRememberedLogin(const QString &acilisIniPath, const RememberedLogin &l
     ini.writeString(kSectionAcilis, QStringLiteral("KULLANICI"), login.remember ? login.user : QString());
     ini.writeString(kSectionAcilis, QStringLiteral("SIFRE"),
                     login.remember ? EncodePassword(login.password) : QString());
-    ini.save();
+    // It may hold a password: readable by its owner only.
+    ini.save(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString readDatabaseFolder(const QString &dbAyarIniPath)
@@ -293,11 +294,22 @@ void TFrm_Giris::FormShow()
     const QString settings = platform::settingsFolder();
     g_databaseFolder = login::readDatabaseFolder(settings + QStringLiteral("/Db_Ayar.ini"));
 
-    const bool catalogueOpen = ui::guarded([] {
+    const bool catalogueOpen = ui::guarded([&settings] {
         auto *catalogue = Frm_DataModule_Firma;
         catalogue->IBDatabase->close();
         catalogue->IBDatabase->setDatabaseName(g_databaseFolder + QStringLiteral("/FIRMA.FDB"));
-        catalogue->IBDatabase->open();
+        try {
+            catalogue->IBDatabase->open();
+        } catch (db::Error &e) {
+            // With no folder named, the settings file is what to fix.
+            if (g_databaseFolder.isEmpty() && e.kind() == db::ErrorKind::DatabaseMissing)
+                e.addHint(QFileInfo::exists(settings + QStringLiteral("/Db_Ayar.ini"))
+                              ? QStringLiteral("Ayarlar/Db_Ayar.ini dosyasında veritabanı klasörü "
+                                               "(\"Veri Tabanı Yol\") yazılı değil.")
+                              : QStringLiteral("Ayarlar/Db_Ayar.ini dosyası bulunamadı; veritabanı klasörünü o "
+                                               "dosyanın [DB_YOL] bölümündeki \"Veri Tabanı Yol\" söyler."));
+            throw;
+        }
         catalogue->Tbl_Firmalar->open();
     });
     if (!catalogueOpen)
@@ -348,12 +360,21 @@ void TFrm_Giris::cxButton1Click()
 
     ShowAnaForm();
 
+    // The login is complete once the main window is up: a settings file that
+    // cannot be written (a read-only program folder) costs only the
+    // remembering, and the operator is told so.
     login::RememberedLogin remembered;
     remembered.remember = cb1->isChecked();
     remembered.company = company;
     remembered.user = cxTextEdit1->text();
     remembered.password = cxTextEdit2->text();
-    login::writeRememberedLogin(platform::settingsFolder() + QStringLiteral("/Acilis.ini"), remembered);
+    try {
+        login::writeRememberedLogin(platform::settingsFolder() + QStringLiteral("/Acilis.ini"), remembered);
+    } catch (const std::exception &error) {
+        ui::message(this,
+                    QStringLiteral("Giriş bilgileri hatırlanamadı.\n\n%1").arg(QString::fromUtf8(error.what())),
+                    QStringLiteral("Uyarı"), ui::Icon::Warning, ui::Buttons::Ok);
+    }
     accept();
 }
 

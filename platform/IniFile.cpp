@@ -197,7 +197,7 @@ void IniFile::removeKey(const QString &section, const QString &key)
         m_lines.removeAt(k);
 }
 
-void IniFile::save() const
+void IniFile::save(QFileDevice::Permissions permissions) const
 {
     const QFileInfo info(m_fileName);
     auto fail = [&](const QString &reason) {
@@ -212,6 +212,9 @@ void IniFile::save() const
     QSaveFile file(m_fileName);
     file.setDirectWriteFallback(true);  // a folder we may write the file in but not create files in
     if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    // Set before the bytes go in, so the contents are never readable by others.
+    if (permissions && !file.setPermissions(permissions))
         fail(file.errorString());
     file.write(toBytes());
     if (!file.commit())

@@ -11,6 +11,7 @@
 // QSettings is no help here: it escapes non-ASCII key names.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -42,8 +43,10 @@ public:
 
     // Writes the file, creating its folder when needed. Throws
     // std::runtime_error (UTF-8 text) when it cannot be written, so that the
-    // caller's handler stops and the general error box says why.
-    void save() const;
+    // caller's handler stops and the general error box says why. With
+    // `permissions`, the file gets exactly those (a file holding a password
+    // is for its owner only); otherwise the system's default for new files.
+    void save(QFileDevice::Permissions permissions = {}) const;
 
     // The file's bytes as save() would write them.
     QByteArray toBytes() const;

@@ -1,5 +1,6 @@
 #include "platform/Messages.h"
 
+#include "platform/OperatorError.h"
 #include "platform/WindowFrame.h"
 
 #include <QApplication>
@@ -137,15 +138,39 @@ bool ask(QWidget *parent, const QString &text, const QString &caption, Icon icon
     return message(parent, text, caption, icon, Buttons::YesNo) == Answer::Yes;
 }
 
+namespace {
+// The error box that is open, if any: focus and row changes that the box
+// itself causes (the window it covers losing and regaining the focus) must
+// not raise a second one over it.
+bool g_errorBoxOpen = false;
+}  // namespace
+
 void showError(const QString &message)
 {
+    if (g_errorBoxOpen)
+        return;
+    g_errorBoxOpen = true;
+    struct Reset {
+        ~Reset() { g_errorBoxOpen = false; }
+    } reset;
     prompter().message(nullptr, message, applicationTitle(), Icon::Error, Buttons::Ok);
+}
+
+void showError(const QString &headline, const QString &detail)
+{
+    showError(detail.isEmpty() || detail == headline ? headline : headline + QStringLiteral("\n\n") + detail);
 }
 
 void showError(const std::exception &error)
 {
-    // Errors of this program carry UTF-8 text (db::Error passes Firebird's
-    // message on that way).
+    if (const auto *explained = dynamic_cast<const OperatorError *>(&error)) {
+        if (explained->alreadyShown())
+            return;
+        explained->markShown();
+        showError(explained->headline(), explained->detail());
+        return;
+    }
+    // Errors of this program carry UTF-8 text.
     showError(QString::fromUtf8(error.what()));
 }
 

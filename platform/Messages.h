@@ -50,8 +50,14 @@ void setPrompter(Prompter *prompter);
 Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon, Buttons buttons);
 bool ask(QWidget *parent, const QString &text, const QString &caption, Icon icon);  // Yes/No: true on Yes
 
-// The general error box: the error's own message, the application title as caption.
+// The general error box: the error's own message, the application title as
+// caption. An error that explains itself (ui::OperatorError) shows its
+// headline with the technical detail under it, and is not shown again once
+// the operator has seen its event. While one error box is open no second
+// one is raised: what the box itself sets off (focus leaving and coming back
+// to a list) must not put up another.
 void showError(const QString &message);
+void showError(const QString &headline, const QString &detail);
 void showError(const std::exception &error);
 
 // Runs a handler; an exception it raises is shown in the general error box

@@ -3,6 +3,7 @@
 #include "visitors/Ziyaretciler.h"
 
 #include "data/dataset/Dataset.h"
+#include "data/dataset/UnitOfWork.h"
 #include "data/fb/Firebird.h"
 #include "data/modules/DataModul.h"
 #include "platform/Messages.h"
@@ -63,9 +64,10 @@ void z_giris_silClick()
     if (!ui::ask(widgets::modalParent(), QStringLiteral("Bu kaydı silmek istiyor musunuz ?"), QStringLiteral("Bilgi"),
                  ui::Icon::Warning))
         return;
+    // Deleted only while the visit is as the list shows it (still inside).
+    db::UnitOfWork work(list->transaction(), {list});
     list->deleteRecord();
-    list->apply();
-    list->transaction()->commitRetaining();
+    work.commit();
 }
 
 void z_cikisClick()
@@ -81,12 +83,14 @@ void z_cikis_iptalClick()
     db::Dataset *list = left();
     if (!hasRows(list))
         return;
-    list->edit();
+    db::UnitOfWork work(list->transaction(), {list, inside()});
+    // Only a stay that is still out comes back in; the database refuses it
+    // when the card has meanwhile gone to another visitor.
+    list->expect(QStringLiteral("GIRIS_CIKIS"), 2);
     list->setValue(QStringLiteral("CIKIS"), QVariant());
     list->setValue(QStringLiteral("GIRIS_CIKIS"), 1);
     list->setValue(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 1);
-    list->apply();
-    list->transaction()->commitRetaining();
+    work.commit();
     list->fullRefresh();
     inside()->fullRefresh();
 }
@@ -96,10 +100,12 @@ void z_kart_teslimiClick()
     db::Dataset *list = left();
     if (!hasRows(list))
         return;
-    list->edit();
+    db::UnitOfWork work(list->transaction(), {list});
+    // Only of a stay that is still out; the card itself only while it has
+    // not been handed back (the value read is the guard).
+    list->expect(QStringLiteral("GIRIS_CIKIS"), 2);
     list->setValue(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 2);
-    list->apply();
-    list->transaction()->commitRetaining();
+    work.commit();
     list->fullRefresh();
     info(QStringLiteral("Ziyaretçi Kartı Teslim Alındı."));
 }

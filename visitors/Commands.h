@@ -5,8 +5,12 @@
 // (Tbl_Ziyaretci_Cikis); a list's filter decides which rows it holds, so a
 // list narrowed to nothing counts as empty.
 //
-// Database errors propagate: the caller shows them in the general error box,
-// and the command's later steps (commit, refresh) do not run.
+// Each command is one unit of work (db::UnitOfWork): it completes, or leaves
+// nothing pending and the lists showing the database again. Its writes are
+// guarded: a visit another desk has changed or deleted meanwhile is refused
+// ("Bu kayıt başka bir bilgisayarda değiştirilmiş ya da silinmiş."). Errors
+// propagate: the caller shows them in the general error box, and the
+// command's later steps (refresh, message) do not run.
 
 #include <QPair>
 #include <QString>

@@ -100,10 +100,8 @@ void TFrm_Ziyaretci_Arsiv::cxButton5Click()
         return;
     }
     // Visitors added or deleted here are stored before one of them is used.
-    if (ZiyaretciArsivChanged == 1) {
-        arsiv->apply();
-        transaction()->commitRetaining();
-    }
+    if (ZiyaretciArsivChanged == 1)
+        commitWork();
     giris->edit();  // an insert or edit in progress stays as it is
     for (const char *field : {"ADI_SOYADI", "KIMLIK_BELGE_TURU", "KIMLIK_NO", "FIRMA_ADI", "TEL"}) {
         const QString name = QString::fromLatin1(field);

@@ -3,6 +3,7 @@
 
 #include "app/Password.h"
 #include "app/giris.h"
+#include "app/AnaForm.h"
 #include "data/fb/Firebird.h"
 #include "data/modules/datamodul_firma.h"
 #include "platform/IniFile.h"
@@ -10,7 +11,9 @@
 #include "platform/ScriptedPrompter.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -37,9 +40,14 @@ private slots:
     void rememberOnAndOff();
     void animsaInSmallLetters();
     void cancelLeavesAcilisUntouched();
+    void loginCompletesWhenAcilisCannotBeWritten();
+    void missingSettingsFileIsNamed();
     void companyCodeStaysAsTyped();
 
 private:
+    // The program's folder in `dir`, its settings naming the test databases' folder.
+    void installIn(const QTemporaryDir &dir);
+
     testsupport::TestDb m_db;
     QString m_catalogue;
     TFrm_DataModule_Firma *m_module = nullptr;
@@ -200,14 +208,19 @@ void TestLogin::animsaInSmallLetters()
     QCOMPARE(out.password, QStringLiteral("abc"));
 }
 
-void TestLogin::cancelLeavesAcilisUntouched()
+void TestLogin::installIn(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     platform::setApplicationFolder(dir.path());
     QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
     platform::IniFile dbAyar(platform::settingsFile(QStringLiteral("Db_Ayar.ini")));
     dbAyar.writeString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol"), m_db.folder());
     dbAyar.save();
+}
+
+void TestLogin::cancelLeavesAcilisUntouched()
+{
+    QTemporaryDir dir;
+    installIn(dir);
     const QString acilis = platform::settingsFile(QStringLiteral("Acilis.ini"));
     QFile f(acilis);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -235,6 +248,67 @@ void TestLogin::cancelLeavesAcilisUntouched()
     const QByteArray after = [&] { QFile r(acilis); r.open(QIODevice::ReadOnly); return r.readAll(); }();
     QCOMPARE(after, before);
     QCOMPARE(prompter.count(), 0);
+}
+
+void TestLogin::loginCompletesWhenAcilisCannotBeWritten()
+{
+    QTemporaryDir dir;
+    installIn(dir);
+    if (!QFileInfo::exists(QDir(m_db.folder()).filePath(QStringLiteral("2024_09_15_07.FDB"))))
+        m_db.createCompanyDatabase(QStringLiteral("2024_09_15_07.FDB"));
+    // A name the program cannot write a file under, whoever runs it.
+    const QString acilis = platform::settingsFile(QStringLiteral("Acilis.ini"));
+    QVERIFY(QDir().mkpath(acilis));
+
+    ui::ScriptedPrompter prompter;
+    {
+        TFrm_Giris window;
+        window.FormShow();
+        window.cxComboBox1->setEditText(QStringLiteral("A1"));
+        window.cxTextEdit1->setText(QStringLiteral("ali"));
+        window.cxTextEdit2->setText(QStringLiteral("gizli"));
+        window.cb1->setChecked(true);
+        QVERIFY(ui::guarded([&] { window.cxButton1Click(); }));
+        // Logged in all the same, once, and told what was not remembered.
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QVERIFY(FRMANAFORM);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.begin(), windows.end(), [](QWidget *w) { return w->inherits("TFRMANAFORM"); }),
+                 1);
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.last().text.startsWith(QStringLiteral("Giriş bilgileri hatırlanamadı.")));
+        QCOMPARE(prompter.last().icon, ui::Icon::Warning);
+    }
+    delete FRMANAFORM;
+
+    // Written where it can be: readable by its owner only (it holds a password).
+    QVERIFY(QDir(acilis).removeRecursively());
+    login::writeRememberedLogin(acilis, {true, QStringLiteral("A1"), QStringLiteral("ali"), QStringLiteral("gizli")});
+    QCOMPARE(QFile::permissions(acilis) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    platform::setApplicationFolder(QString());
+}
+
+void TestLogin::missingSettingsFileIsNamed()
+{
+    // No Db_Ayar.ini: the catalogue cannot be found, and the operator is told
+    // which settings file to look at, with the engine's text under it.
+    QTemporaryDir dir;
+    platform::setApplicationFolder(dir.path());
+    ui::ScriptedPrompter prompter;
+    {
+        TFrm_Giris window;
+        window.FormShow();
+        QCOMPARE(window.cxComboBox1->count(), 0);
+    }
+    QCOMPARE(prompter.texts().size(), 1);
+    const QString text = prompter.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Veritabanı dosyası açılamadı (/FIRMA.FDB)")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Ayarlar/Db_Ayar.ini dosyası bulunamadı")));
+    QVERIFY(text.contains(QStringLiteral("No such file")));
+    platform::setApplicationFolder(QString());
+    m_module->IBDatabase->setDatabaseName(m_catalogue);
+    m_module->IBDatabase->open();
 }
 
 // The company box neither completes nor corrects what is typed: the code is

@@ -192,6 +192,29 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// Cells of a row as read and as edited: a blob not read yet is the same
+// blob when its id is.
+bool sameCell(const QVariant &a, const QVariant &b)
+{
+    if (isBlobRef(a) || isBlobRef(b))
+        return isBlobRef(a) && isBlobRef(b) && a.value<BlobRef>().id == b.value<BlobRef>().id;
+    const bool an = !a.isValid() || a.isNull() || isEmptyText(a);
+    const bool bn = !b.isValid() || b.isNull() || isEmptyText(b);
+    if (an || bn)
+        return an && bn;
+    return a == b;
+}
+
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || isEmptyText(v);
+}
+
+// Rows up to this many stay in memory while a list is read again, so that
+// a read that fails leaves the list as it was; a longer list is let go
+// first, so that it is never held twice.
+constexpr int kRowsKeptWhileRereading = 50000;
+
 Error notOpen(const QString &name)
 {
     return Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name));
@@ -229,6 +252,11 @@ struct Dataset::Impl {
     // Statements, prepared once and reused.
     std::map<QString, std::unique_ptr<Query>> selects;  // by text (with or without ranges)
     std::unique_ptr<Query> refreshQuery, insertQuery, updateQuery, deleteQuery;
+    std::map<QString, std::unique_ptr<Query>> guarded;  // guarded updates, deletes, locks, by text
+    int preparedGeneration = -1;
+    QHash<QString, QString> displayLabels;  // field -> the caption the operator knows it by
+    // The pending edit is written only while these fields still hold these values.
+    QVector<QPair<QString, QVariant>> expectations;
     QVector<FilterCondition> pushedRanges;  // the ranges of the select now in use
     QString lastSelectSql;
 
@@ -243,27 +271,46 @@ struct Dataset::Impl {
         insertQuery.reset();
         updateQuery.reset();
         deleteQuery.reset();
+        guarded.clear();
+    }
+
+    // Statements prepared on an attachment that has since been made again
+    // are gone with it.
+    void dropStaleStatements()
+    {
+        const int generation = tr()->database()->generation();
+        if (generation == preparedGeneration)
+            return;
+        dropStatements();
+        preparedGeneration = generation;
     }
 
     Query *statement(std::unique_ptr<Query> &slot, const QString &sql)
     {
         if (sql.trimmed().isEmpty())
             return nullptr;
+        dropStaleStatements();
         if (!slot)
             slot = std::make_unique<Query>(tr(), sql);
         return slot.get();
     }
 
-    Query *select(const QString &sql)
+    // A statement kept by its text in `cache`, prepared on first use.
+    Query *cached(std::map<QString, std::unique_ptr<Query>> &cache, const QString &sql)
     {
-        auto it = selects.find(sql);
-        if (it != selects.end())
+        dropStaleStatements();
+        auto it = cache.find(sql);
+        if (it != cache.end())
             return it->second.get();
         auto query = std::make_unique<Query>(tr(), sql);
         Query *raw = query.get();
-        selects.emplace(sql, std::move(query));
+        cache.emplace(sql, std::move(query));
         return raw;
     }
+
+    // The guarded update, delete and lock statements.
+    Query *guardedStatement(const QString &sql) { return cached(guarded, sql); }
+    Query *select(const QString &sql) { return cached(selects, sql); }
 
     int field(const QString &name) const { return fieldByName.value(name.toUpper(), -1); }
 
@@ -502,10 +549,12 @@ struct Dataset::Impl {
         QVector<bool> lazy(n);
         for (int c = 0; c < n; ++c)
             lazy[c] = columns[c].type == FieldType::Memo || columns[c].type == FieldType::Blob;
-        // The rows read before go first: a list of years of visits must not
-        // be held twice while it is read again.
-        rows.clear();
-        visible.clear();
+        // The rows read before stay until the new ones are in, unless the
+        // list is long: years of visits must not be held twice.
+        if (rows.size() > kRowsKeptWhileRereading) {
+            rows.clear();
+            visible.clear();
+        }
         QList<QVariantList> fresh;
         try {
             while (query->next()) {
@@ -555,16 +604,25 @@ struct Dataset::Impl {
     {
         const QVariant key = keyOf(rowIndex(current));
         const int oldCurrent = current;
+        const bool hadRows = !rows.isEmpty();
         emit q->aboutToReset();
         try {
             fetchAll();
         } catch (...) {
-            rows.clear();
-            visible.clear();
-            current = -1;
+            // A list that could not be read again keeps the rows last read
+            // (unless it was too long to keep them) and says so.
+            const bool kept = !(hadRows && rows.isEmpty());
+            if (!kept)
+                current = -1;
             emit q->reset();
             emit q->currentRowChanged(current);
-            throw;
+            try {
+                throw;
+            } catch (Error &e) {
+                e.addHint(kept ? QStringLiteral("Liste yenilenemedi; son okunan kayıtlar gösteriliyor.")
+                               : QStringLiteral("Liste yenilenemedi."));
+                throw;
+            }
         }
         int pos = keepByKey ? findKey(key) : -1;
         if (pos < 0)
@@ -606,6 +664,200 @@ struct Dataset::Impl {
         removeVisibleRow(current, false);
         current = visible.isEmpty() ? -1 : qMin(current, int(visible.size()) - 1);
         emit q->currentRowChanged(current);
+    }
+
+    // --- guarded writes ---------------------------------------------------
+
+    // A column of the update table that the dataset writes: read from that
+    // table under its own name; the key is never written.
+    bool writable(int idx) const
+    {
+        const ColumnInfo &c = columns[idx];
+        return !updateTable.isEmpty() && c.relation == updateTable && !c.field.isEmpty() && idx != keyIndex;
+    }
+
+    QString columnName(int idx) const { return quoteIdentifier(columns[idx].field); }
+
+    QString keyColumn() const
+    {
+        return quoteIdentifier(keyIndex >= 0 && !columns[keyIndex].field.isEmpty() ? columns[keyIndex].field
+                                                                                  : keyField);
+    }
+
+    // A value as it is sent: blobs read, empty text as NULL.
+    QVariant sendable(QVariantList &row, int idx) const
+    {
+        QVariant v = isBlobRef(row[idx]) ? resolve(row[idx], idx) : row[idx];
+        return isEmptyText(v) ? QVariant() : v;
+    }
+
+    struct Guarded {
+        QStringList conditions;
+        QVector<QPair<QString, QVariant>> params;
+    };
+
+    // The condition that column `idx` still holds `old`, the value read.
+    // Times were read to the millisecond, so they match within it.
+    void addGuard(Guarded &g, int idx, const QVariant &old, const QString &param) const
+    {
+        const QString col = columnName(idx);
+        if (isNullValue(old)) {
+            g.conditions << col + QStringLiteral(" IS NULL");
+            return;
+        }
+        const FieldType type = columns[idx].type;
+        if (type == FieldType::DateTime || type == FieldType::Time) {
+            QVariant next;
+            if (type == FieldType::DateTime)
+                next = old.toDateTime().addMSecs(1);
+            else if (old.toTime() < QTime(23, 59, 59, 999))
+                next = old.toTime().addMSecs(1);
+            g.conditions << QStringLiteral("%1 >= :%2").arg(col, param);
+            g.params.append({param, old});
+            if (next.isValid()) {
+                g.conditions << QStringLiteral("%1 < :%2_NEXT").arg(col, param);
+                g.params.append({param + QStringLiteral("_NEXT"), next});
+            }
+            return;
+        }
+        g.conditions << QStringLiteral("%1 IS NOT DISTINCT FROM :%2").arg(col, param);
+        g.params.append({param, old});
+    }
+
+    void addKeyAndExpectations(Guarded &g, const QVariantList &old) const
+    {
+        // The key is never written, so its name cannot meet a guard's.
+        const QString keyParam = QStringLiteral("OLD_") + (keyIndex >= 0 ? columns[keyIndex].name : keyField);
+        g.conditions.prepend(QStringLiteral("%1 = :%2").arg(keyColumn(), keyParam));
+        g.params.prepend({keyParam, old.value(keyIndex)});
+        for (const auto &[name, value] : expectations) {
+            const int idx = field(name);
+            if (idx < 0 || !writable(idx))
+                throw Error(QStringLiteral("%1: '%2' is not a column of %3").arg(q->name(), name, updateTable));
+            if (isNullValue(value)) {
+                g.conditions << columnName(idx) + QStringLiteral(" IS NULL");
+            } else {
+                g.conditions << QStringLiteral("%1 = :EXPECT_%2").arg(columnName(idx), columns[idx].name);
+                g.params.append({QStringLiteral("EXPECT_") + columns[idx].name, value});
+            }
+        }
+    }
+
+    // The guarded statement, run with the new values and the guards' values.
+    Query *runGuarded(const QString &sql, const Guarded &g, const QVector<QPair<QString, QVariant>> &values = {})
+    {
+        Query *query = guardedStatement(sql);
+        query->clearBindings();
+        for (const auto &[name, value] : values)
+            query->bindValue(name, value);
+        for (const auto &[name, value] : g.params)
+            query->bindValue(name, value);
+        query->exec();
+        return query;
+    }
+
+    // Writes the columns the edit changed, each guarded by the value it was
+    // read with, the edit's expectations added. False when nothing changed.
+    bool writeUpdate(int r)
+    {
+        QVariantList &old = rows[r];
+        QStringList sets;
+        QVector<QPair<QString, QVariant>> values;
+        Guarded g;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (!writable(i) || sameCell(old[i], buffer[i]))
+                continue;
+            const QString name = columns[i].name;
+            sets << QStringLiteral("%1 = :%2").arg(columnName(i), name);
+            values.append({name, sendable(buffer, i)});
+            addGuard(g, i, sendable(old, i), QStringLiteral("OLD_") + name);
+        }
+        if (sets.isEmpty())
+            return false;
+        addKeyAndExpectations(g, old);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(quoteIdentifier(updateTable), sets.join(QStringLiteral(", ")),
+                                     g.conditions.join(QStringLiteral(" AND ")));
+        if (runGuarded(sql, g, values)->rowsAffected() != 1)
+            refuseChangedRow();
+        return true;
+    }
+
+    // Whether the row still exists in the state the edit expects; with
+    // `lock`, it is also locked in the transaction (a unit of work begins).
+    bool rowStillThere(int r, bool lock)
+    {
+        Guarded g;
+        addKeyAndExpectations(g, rows[r]);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                .arg(keyColumn(), quoteIdentifier(updateTable),
+                                     g.conditions.join(QStringLiteral(" AND ")),
+                                     lock ? QStringLiteral(" WITH LOCK") : QString());
+        Query *query = runGuarded(sql, g);
+        const bool found = query->next();
+        query->close();
+        return found;
+    }
+
+    // Deletes the row while it is as it was read (its columns but pictures
+    // and memos compared).
+    void writeDelete(int r)
+    {
+        QVariantList &old = rows[r];
+        Guarded g;
+        for (int i = 0; i < columns.size(); ++i) {
+            const FieldType type = columns[i].type;
+            if (writable(i) && type != FieldType::Blob && type != FieldType::Memo)
+                addGuard(g, i, old[i], QStringLiteral("OLD_") + columns[i].name);
+        }
+        addKeyAndExpectations(g, old);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
+                                .arg(quoteIdentifier(updateTable), g.conditions.join(QStringLiteral(" AND ")));
+        if (runGuarded(sql, g)->rowsAffected() != 1)
+            refuseChangedRow();
+    }
+
+    // The row is not as it was read: nothing was written. The edit is
+    // dropped and the row read again, or taken out of the list when it is
+    // gone or no longer belongs to it; then the refusal is raised.
+    [[noreturn]] void refuseChangedRow()
+    {
+        const int r = rowIndex(current);
+        const QVariant key = keyOf(r);
+        if (state == State::Insert) {
+            q->cancel();
+        } else if (editing()) {
+            buffer.clear();
+            modified = false;
+            setState(State::Browse);
+        }
+        expectations.clear();
+        if (r >= 0) {
+            try {
+                bool found = false;
+                const QVariantList fresh = rereadRow(rows[r], &found);
+                if (found) {
+                    rows[r] = fresh;
+                    emit q->rowChanged(current);
+                    dropIfFiltered();
+                } else {
+                    const int pos = current;
+                    removeVisibleRow(pos, true);
+                    current = visible.isEmpty() ? -1 : qMin(pos, int(visible.size()) - 1);
+                    emit q->currentRowChanged(current);
+                }
+            } catch (const Error &) {
+                // The refusal is what the operator is told about.
+            }
+        }
+        throw Error::changedElsewhere(updateTable.isEmpty() ? q->name() : updateTable, key);
+    }
+
+    // Names the field of a text that is too long by its caption.
+    void explain(Error &e) const
+    {
+        if (e.kind() == ErrorKind::TextTooLong && !e.field().isEmpty())
+            e.setFieldCaption(displayLabels.value(e.field().toUpper()));
     }
 
     QVariantList rereadRow(const QVariantList &values, bool *found)
@@ -681,9 +933,21 @@ Dataset::Dataset(const QString &name, Transaction *transaction, QObject *parent)
     setObjectName(name);
     if (transaction && transaction->database()) {
         // Prepared statements die with the connection; so do the rows.
-        connect(transaction->database(), &Database::aboutToClose, this, [this] {
+        Database *db = transaction->database();
+        connect(db, &Database::aboutToClose, this, [this] {
             close();
             d->dropStatements();
+        });
+        // Made again after a loss: the list is read again (a form's edit in
+        // progress is left to its unit of work, which the loss has broken).
+        connect(db, &Database::restored, this, [this, db] {
+            if (!d->active || isEditing())
+                return;
+            try {
+                d->reread(true);
+            } catch (const Error &e) {
+                db->noteRestoreFailure(e);
+            }
         });
     }
 }
@@ -761,7 +1025,7 @@ void Dataset::open()
         throw Error(QStringLiteral("%1: no transaction").arg(name()));
     if (d->selectSql.trimmed().isEmpty())
         throw Error(QStringLiteral("%1: the select statement is empty").arg(name()));
-    m_transaction->handle();  // opening starts the transaction
+    Database::reconnectLost();
     emit aboutToReset();
     try {
         d->fetchAll();
@@ -840,16 +1104,40 @@ void Dataset::post()
     if (!isEditing())
         return;
     const bool inserting = d->state == State::Insert;
-    Query *query = inserting ? d->statement(d->insertQuery, d->insertSql)
-                             : d->statement(d->updateQuery, d->updateSql);
-    if (!query)
-        throw Error(QStringLiteral("%1: no %2 statement").arg(name(), inserting ? QStringLiteral("insert")
-                                                                               : QStringLiteral("update")));
     const int r = d->rowIndex(d->current);
-    const QVariantList old = inserting ? d->buffer : d->rows[r];
-    // A failed statement leaves the edit as it was, to be corrected or cancelled.
-    d->bindRow(query, d->buffer, old, false);
-    query->exec();
+    try {
+        if (!inserting && !d->updateTable.isEmpty()) {
+            // Only what the edit changed is written, and only while the row
+            // still holds what was read: another desk's work is never overwritten.
+            if (!d->writeUpdate(r)) {
+                // Nothing to write; the row must still be in the state the
+                // edit expected (and exist).
+                if (!d->expectations.isEmpty() && !d->rowStillThere(r, false))
+                    d->refuseChangedRow();
+                d->buffer.clear();
+                d->modified = false;
+                d->expectations.clear();
+                d->setState(State::Browse);
+                emit rowChanged(d->current);
+                return;
+            }
+        } else {
+            Query *query = inserting ? d->statement(d->insertQuery, d->insertSql)
+                                     : d->statement(d->updateQuery, d->updateSql);
+            if (!query)
+                throw Error(QStringLiteral("%1: no %2 statement").arg(name(), inserting ? QStringLiteral("insert")
+                                                                                       : QStringLiteral("update")));
+            const QVariantList old = inserting ? d->buffer : d->rows[r];
+            // A failed statement leaves the edit as it was, to be corrected or cancelled.
+            d->bindRow(query, d->buffer, old, false);
+            query->exec();
+            if (!inserting && query->rowsAffected() == 0)
+                d->refuseChangedRow();
+        }
+    } catch (Error &e) {
+        d->explain(e);
+        throw;
+    }
 
     // The statement has run: whatever happens next, the row holds what was sent.
     QVariantList values = d->buffer;
@@ -859,6 +1147,7 @@ void Dataset::post()
     d->rows[r] = values;
     d->buffer.clear();
     d->modified = false;
+    d->expectations.clear();
     d->state = State::Browse;
     emit stateChanged(State::Browse);
 
@@ -884,6 +1173,7 @@ void Dataset::apply()
 
 void Dataset::cancel()
 {
+    d->expectations.clear();
     if (d->state == State::Insert) {
         const int pos = d->current;
         d->buffer.clear();
@@ -917,11 +1207,17 @@ void Dataset::deleteRecord()
     const int r = d->rowIndex(d->current);
     if (r < 0)
         throw Error(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
-    Query *query = d->statement(d->deleteQuery, d->deleteSql);
-    if (!query)
-        throw Error(QStringLiteral("%1: no delete statement").arg(name()));
-    d->bindRow(query, d->rows[r], d->rows[r], false);
-    query->exec();
+    if (!d->updateTable.isEmpty()) {
+        d->writeDelete(r);
+    } else {
+        Query *query = d->statement(d->deleteQuery, d->deleteSql);
+        if (!query)
+            throw Error(QStringLiteral("%1: no delete statement").arg(name()));
+        d->bindRow(query, d->rows[r], d->rows[r], false);
+        query->exec();
+        if (query->rowsAffected() == 0)
+            d->refuseChangedRow();
+    }
     const int pos = d->current;
     d->removeVisibleRow(pos, true);
     d->current = d->visible.isEmpty() ? -1 : qMin(pos, int(d->visible.size()) - 1);
@@ -954,8 +1250,67 @@ void Dataset::fullRefresh()
 {
     if (!d->active)
         throw notOpen(name());
+    Database::reconnectLost();
     apply();
     d->reread(true);
+}
+
+void Dataset::expect(const QString &field, const QVariant &value)
+{
+    d->requireField(field);
+    if (!d->active)
+        throw notOpen(name());
+    if (!isEditing())
+        edit();
+    d->expectations.append({field.toUpper(), value});
+}
+
+void Dataset::lockCurrentRow()
+{
+    if (!d->active)
+        throw notOpen(name());
+    const int r = d->rowIndex(d->current);
+    if (r < 0)
+        throw Error(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+    if (d->updateTable.isEmpty())
+        throw Error(QStringLiteral("%1: no update table to lock a row of").arg(name()));
+    if (!d->rowStillThere(r, true))
+        d->refuseChangedRow();
+    // The row as it is now: the form opened on it shows what it will change.
+    bool stillListed = false;
+    const QVariantList fresh = d->rereadRow(d->rows[r], &stillListed);
+    if (!stillListed)
+        d->refuseChangedRow();
+    d->rows[r] = fresh;
+    emit rowChanged(d->current);
+}
+
+void Dataset::discardChanges() noexcept
+{
+    try {
+        cancel();
+        if (d->active)
+            d->reread(true);
+    } catch (...) {
+        // The rows stay as they were; the failure that led here is what the
+        // operator is told about.
+    }
+}
+
+void Dataset::setDisplayLabel(const QString &field, const QString &label)
+{
+    d->displayLabels.insert(field.toUpper(), label);
+}
+
+QString Dataset::displayLabel(const QString &field) const
+{
+    return d->displayLabels.value(field.toUpper(), field.toUpper());
+}
+
+int Dataset::fieldLength(const QString &field) const
+{
+    const int idx = d->field(field);
+    return idx < 0 ? 0 : d->columns[idx].charLength;
 }
 
 void Dataset::replaceSelect(const QString &sql)
@@ -1133,6 +1488,7 @@ void Dataset::setFilter(const Filter &filter)
                       !(planned[i].range.to == d->pushedRanges[i].range.to);
         if (changed) {
             try {
+                Database::reconnectLost();
                 d->reread(true);
             } catch (...) {
                 emit filterChanged();

@@ -17,7 +17,20 @@
 //    ranges of the filter are also handed to the database as an added
 //    condition of the select, so a period does not read years of history;
 //  - blob columns (photographs, memos) are read only when a row's value is
-//    asked for, not for every row of a list.
+//    asked for, not for every row of a list;
+//  - with an update table, an update writes only the columns the edit
+//    changed, and only while the row still holds the values they were read
+//    with (and whatever expect() asked for); a delete only while the row's
+//    columns are as read. Exactly one row must be affected: otherwise
+//    nothing was written, the edit is dropped, the row is read again (or
+//    leaves the list when it is gone) and db::Error of kind
+//    ChangedElsewhere is raised. Another desk's work is never overwritten;
+//  - reading does not start the transaction: outside a unit of work the rows
+//    come from the connection's read-only transaction (see Firebird.h);
+//  - a list that cannot be read again keeps the rows it last read (short
+//    lists) and the error says so;
+//  - after a lost connection is made again, open datasets read their rows
+//    again.
 
 #include "data/filter/Filter.h"
 #include "data/fb/Firebird.h"
@@ -88,6 +101,23 @@ public:
     void refresh();     // post a changed edit (drop an unchanged one), re-read the current row
     void fullRefresh(); // run the select again, keep the current row where it still exists
     void replaceSelect(const QString &sql);  // close, set the new select, open
+    // open() and fullRefresh() begin an operator action: a lost connection
+    // is made again first (Database::reconnectLost).
+
+    // Guards the pending edit (starting it when browsing): it is written only
+    // while `field` still holds `value` in the database, the state a
+    // transition starts from ("GIRIS_CIKIS must be 1"). Otherwise the write
+    // is refused as changed elsewhere. Ends with the edit.
+    void expect(const QString &field, const QVariant &value);
+    // Locks the current row in the transaction (starting a unit of work) and
+    // reads it again, so that a form opened on it shows the row as it is and
+    // no other connection changes it until the unit ends. Raises the lock
+    // conflict when another connection holds the row, and ChangedElsewhere
+    // (row dropped from the list) when it is gone or no longer belongs here.
+    void lockCurrentRow();
+    // Drops a pending edit and reads the rows again, as after a unit of work
+    // that failed. Never raises: rows that cannot be read stay as they were.
+    void discardChanges() noexcept;
 
     // --- rows -------------------------------------------------------------
     // Only the rows that pass the filter count; indexes run 0..recordCount()-1.
@@ -114,6 +144,12 @@ public:
     // Any row, by index (views use these; blobs are read on demand).
     QVariant value(int row, const QString &field) const;
     QVariant value(int row, int fieldIndex) const;
+    // The caption the operator knows a field by (a form row's or a grid
+    // column's); errors about the field name it. The field's name when unset.
+    void setDisplayLabel(const QString &field, const QString &label);
+    QString displayLabel(const QString &field) const;
+    // Characters a text field holds; 0 for other fields (and before open).
+    int fieldLength(const QString &field) const;
     QString displayText(int row, int fieldIndex) const;
     QString displayText(const QString &field) const;  // current row
 

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTime>
 #include <QtEndian>
 
@@ -46,6 +47,10 @@ constexpr qint64 kArithExcept = 335544321;      // isc_arith_except
 constexpr qint64 kConvertError = 335544334;     // isc_convert_error
 constexpr qint64 kStringTruncation = 335544914; // isc_string_truncation
 constexpr qint64 kNumericOutOfRange = 335544779;// isc_numeric_out_of_range
+constexpr qint64 kRandom = 335544382;           // isc_random: a text argument
+constexpr qint64 kExcept = 335544517;           // isc_except: a user exception
+constexpr qint64 kExcept2 = 335544848;          // isc_except2
+constexpr qint64 kNetworkError = 335544721;     // isc_network_error
 
 Error makeError(IStatus *status)
 {
@@ -53,25 +58,46 @@ Error makeError(IStatus *status)
     buffer[0] = 0;
     util()->formatStatus(buffer, sizeof buffer, status);
     QVector<qint64> codes;
+    // Texts that follow a user exception: its name, then its message.
+    QStringList exceptionTexts;
+    bool inException = false;
+    qint64 lastCode = 0;
     const intptr_t *v = status->getErrors();
     while (v && *v != isc_arg_end) {
         const intptr_t kind = *v++;
         if (kind == isc_arg_cstring) {
+            if (inException && lastCode == kRandom)
+                exceptionTexts << QString::fromUtf8(reinterpret_cast<const char *>(v[1]), int(v[0]));
             v += 2;
             continue;
         }
-        if (kind == isc_arg_gds)
-            codes.append(qint64(*v));
+        if (kind == isc_arg_gds) {
+            lastCode = qint64(*v);
+            codes.append(lastCode);
+            if (lastCode == kExcept || lastCode == kExcept2)
+                inException = true;
+            else if (lastCode != kRandom)
+                inException = false;
+        } else if (kind == isc_arg_string && inException && lastCode == kRandom) {
+            exceptionTexts << QString::fromUtf8(reinterpret_cast<const char *>(*v));
+        }
         ++v;
     }
-    return Error(QString::fromUtf8(buffer).trimmed(), codes);
+    Error error(QString::fromUtf8(buffer).trimmed(), codes);
+    if (!exceptionTexts.isEmpty())
+        error.setExceptionText(exceptionTexts.value(exceptionTexts.size() >= 2 ? 1 : 0).trimmed());
+    return error;
 }
 
 // A status vector of our own for one call sequence; check() turns an error
-// into db::Error with the engine's text.
+// into db::Error with the engine's text. With a connection named, a failure
+// that means the connection broke marks it lost.
 class Status {
 public:
-    Status() : m_raw(master()->getStatus()), m_wrapper(m_raw) {}
+    explicit Status(Database *database = nullptr)
+        : m_raw(master()->getStatus()), m_wrapper(m_raw), m_database(database)
+    {
+    }
     ~Status() { m_raw->dispose(); }
     Status(const Status &) = delete;
     Status &operator=(const Status &) = delete;
@@ -83,6 +109,8 @@ public:
         if (failed()) {
             Error e = makeError(m_raw);
             m_raw->init();
+            if (m_database)
+                m_database->noteFailure(e);
             throw e;
         }
     }
@@ -90,17 +118,8 @@ public:
 private:
     IStatus *m_raw;
     CheckStatusWrapper m_wrapper;
+    Database *m_database;
 };
-
-Error truncationError(int expected, int actual)
-{
-    return Error(QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
-                                "-string right truncation\n"
-                                "-expected length %1, actual %2")
-                     .arg(expected)
-                     .arg(actual),
-                 {kArithExcept, kStringTruncation});
-}
 
 Error conversionError(const QVariant &value)
 {
@@ -252,6 +271,17 @@ QVector<FieldLayout> layoutOf(IMessageMetadata *meta)
     return out;
 }
 
+// Bytes one character may take in a column's character set (UTF8 4,
+// UNICODE_FSS 3, the single-byte sets 1).
+int bytesPerCharacter(unsigned charset)
+{
+    switch (charset) {
+    case 4: return 4;
+    case 3: return 3;
+    default: return 1;
+    }
+}
+
 const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                               isc_tpb_rec_version, isc_tpb_nowait};
 
@@ -348,48 +378,133 @@ QByteArray quadToBytes(const ISC_QUAD &q)
 // ---------------------------------------------------------------- Error
 
 Error::Error(const QString &message, QVector<qint64> codes)
-    : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes))
+    : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes)),
+      m_kind(classify(m_codes))
 {
 }
 
-bool Error::isLockConflict() const
+Error Error::changedElsewhere(const QString &table, const QVariant &key)
 {
-    return hasCode(335544336) || hasCode(335544451) || hasCode(335544878);
+    Error e(QStringLiteral("%1 %2: the row was changed or deleted by another connection; no row was written")
+                .arg(table, key.toString()));
+    e.m_kind = ErrorKind::ChangedElsewhere;
+    return e;
+}
+
+Error Error::textTooLong(const QString &field, int limit, int actual)
+{
+    Error e(QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
+                           "-string right truncation\n"
+                           "-expected length %1, actual %2 (%3)")
+                .arg(limit)
+                .arg(actual)
+                .arg(field),
+            {kArithExcept, kStringTruncation});
+    e.m_field = field;
+    e.m_limit = limit;
+    return e;
+}
+
+ErrorKind Error::classify(const QVector<qint64> &codes)
+{
+    // The whole vector counts: the code that matters is not always first.
+    static const qint64 lost[] = {
+        335544856,  // isc_att_shutdown: connection shutdown
+        335544726,  // isc_net_read_err
+        335544727,  // isc_net_write_err
+        335544741,  // isc_lost_db_connection
+        335544648,  // isc_conn_lost
+        335544528,  // isc_shutdown: database shut down
+        335544971,  // isc_net_server_shutdown
+        kNetworkError,
+    };
+    const auto has = [&codes](qint64 c) { return codes.contains(c); };
+    for (qint64 c : lost)
+        if (has(c))
+            return ErrorKind::ConnectionLost;
+    if (has(335545107))  // "Database already opened with engine instance, incompatible with current"
+        return ErrorKind::DatabaseInUse;
+    if (has(335544323) || (has(335544344) && has(335544734)))  // not a database; I/O error on open
+        return ErrorKind::DatabaseMissing;
+    if (has(kExcept) || has(kExcept2))
+        return ErrorKind::SchemaException;
+    if (has(kStringTruncation))
+        return ErrorKind::TextTooLong;
+    // deadlock, update conflict, concurrent transaction, lock conflict on no-wait
+    if (has(335544336) || has(335544451) || has(335544878) || has(335544345))
+        return ErrorKind::LockConflict;
+    return ErrorKind::Other;
+}
+
+QString Error::headline() const
+{
+    const QString file = m_databaseName.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_databaseName);
+    QString text;
+    switch (m_kind) {
+    case ErrorKind::LockConflict:
+        text = QStringLiteral("Bu kayıt şu anda başka bir bilgisayarda değiştiriliyor. Biraz sonra tekrar deneyin.");
+        break;
+    case ErrorKind::ChangedElsewhere:
+        text = QStringLiteral("Bu kayıt başka bir bilgisayarda değiştirilmiş ya da silinmiş.");
+        break;
+    case ErrorKind::SchemaException:
+        text = m_exceptionText.isEmpty() ? QStringLiteral("Veritabanı bu işlemi kabul etmedi.") : m_exceptionText;
+        break;
+    case ErrorKind::TextTooLong:
+        if (!m_fieldCaption.isEmpty() && m_limit > 0)
+            text = QStringLiteral("\"%1\" en fazla %2 karakter olabilir.").arg(m_fieldCaption).arg(m_limit);
+        else if (m_limit > 0)
+            text = QStringLiteral("Yazılan metin çok uzun: en fazla %1 karakter olabilir.").arg(m_limit);
+        else
+            text = QStringLiteral("Yazılan metin, alanına sığmayacak kadar uzun.");
+        break;
+    case ErrorKind::DatabaseInUse:
+        text = QStringLiteral("Veritabanı%1 bu bilgisayarda başka bir program tarafından açılmış.\n"
+                              "Bir veritabanını birden çok masa (bilgisayar ya da program) kullanacaksa bir "
+                              "Firebird sunucusu gerekir: README dosyasının \"Several desks\" bölümü sunucunun "
+                              "nasıl başlatılacağını ve Ayarlar/Db_Ayar.ini dosyasına ne yazılacağını anlatır.")
+                   .arg(file);
+        break;
+    case ErrorKind::DatabaseMissing:
+        text = QStringLiteral("Veritabanı dosyası açılamadı%1: dosya yok ya da bir Firebird veritabanı değil.")
+                   .arg(file);
+        break;
+    case ErrorKind::ConnectionLost:
+        text = QStringLiteral("Veritabanı bağlantısı koptu; işlem yapılamadı. "
+                              "Bir sonraki işlemde yeniden bağlanılacak.");
+        break;
+    case ErrorKind::ServerUnreachable:
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı%1. "
+                              "Sunucunun çalıştığını ve ağ bağlantısını denetleyin.")
+                   .arg(file);
+        break;
+    case ErrorKind::Other:
+        text = QStringLiteral("Veritabanı işlemi yapılamadı.");
+        break;
+    }
+    for (const QString &hint : m_hints)
+        text += QLatin1Char('\n') + hint;
+    return text;
 }
 
 // ---------------------------------------------------------------- Database
 
-Database::Database(QObject *parent) : QObject(parent) {}
+namespace {
 
-Database::~Database()
+// Every connection of the program, so that a lost one and its companions
+// can be made again together.
+QList<Database *> &allDatabases()
 {
-    try {
-        close();
-    } catch (const Error &e) {
-        qWarning("closing the database failed: %s", qPrintable(e.message()));
-    }
-    for (Transaction *t : std::as_const(m_transactions)) {
-        // Only after a failed close: the handle dies with the attachment.
-        if (t->m_handle)
-            t->m_handle->release();
-        t->m_handle = nullptr;
-        t->m_database = nullptr;
-    }
-    m_transactions.clear();
-    if (m_attachment) {
-        m_attachment->release();
-        m_attachment = nullptr;
-    }
+    static QList<Database *> list;
+    return list;
 }
 
-IAttachment *Database::attachment() const
-{
-    if (!m_attachment)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(m_name));
-    return m_attachment;
-}
+// Read-only, read committed, record versions, no wait: a list read this way
+// sees what others committed and holds back no old record version.
+const unsigned char kReadTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                  isc_tpb_nowait};
 
-static QByteArray buildDpb(const QString &user, const QString &password, const QString &dbCharset)
+QByteArray buildDpb(const QString &user, const QString &password, const QString &dbCharset)
 {
     Status st;
     IXpbBuilder *dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
@@ -408,24 +523,131 @@ static QByteArray buildDpb(const QString &user, const QString &password, const Q
     return bytes;
 }
 
+// Attaches to `name`; an error names the database, and "no answer" at this
+// point means the server could not be reached.
+IAttachment *attach(const QString &name, const QString &user, const QString &password)
+{
+    const QByteArray dpb = buildDpb(user, password, QString());
+    Status st;
+    IAttachment *att = provider()->attachDatabase(&st, name.toUtf8().constData(), unsigned(dpb.size()),
+                                                  reinterpret_cast<const unsigned char *>(dpb.constData()));
+    try {
+        st.check();
+    } catch (Error &e) {
+        e.setDatabaseName(name);
+        if (e.kind() == ErrorKind::ConnectionLost && e.hasCode(kNetworkError))
+            e.setKind(ErrorKind::ServerUnreachable);
+        throw e;
+    }
+    return att;
+}
+
+}  // namespace
+
+Database::Database(QObject *parent) : QObject(parent)
+{
+    allDatabases().append(this);
+}
+
+Database::~Database()
+{
+    allDatabases().removeAll(this);
+    try {
+        close();
+    } catch (const Error &e) {
+        qWarning("closing the database failed: %s", qPrintable(e.message()));
+    }
+    for (Transaction *t : std::as_const(m_transactions)) {
+        // Only after a failed close: the handle dies with the attachment.
+        if (t->m_handle)
+            t->m_handle->release();
+        t->m_handle = nullptr;
+        t->m_database = nullptr;
+    }
+    m_transactions.clear();
+    dropConnectionHandles();
+}
+
+void Database::dropConnectionHandles()
+{
+    if (m_readTransaction) {
+        m_readTransaction->release();
+        m_readTransaction = nullptr;
+    }
+    if (m_attachment) {
+        m_attachment->release();
+        m_attachment = nullptr;
+    }
+}
+
+IAttachment *Database::attachment() const
+{
+    if (m_lost)
+        throw lostError();
+    if (!m_attachment)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(m_name));
+    return m_attachment;
+}
+
+Error Database::lostError() const
+{
+    Error e(QStringLiteral("connection shutdown (%1: the connection was lost and has not been made again yet)")
+                .arg(m_name),
+            {335544856});
+    e.setDatabaseName(m_name);
+    e.shareShownFlag(m_lossShown);
+    return e;
+}
+
+ITransaction *Database::readTransaction()
+{
+    if (!m_readTransaction) {
+        IAttachment *att = attachment();
+        Status st(this);
+        ITransaction *tr = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
+        st.check();
+        m_readTransaction = tr;
+    }
+    return m_readTransaction;
+}
+
+void Database::endReadTransaction(bool commit)
+{
+    if (!m_readTransaction)
+        return;
+    Status st;
+    if (commit)
+        m_readTransaction->commit(&st);
+    else
+        m_readTransaction->rollback(&st);
+    if (st.failed())
+        m_readTransaction->release();
+    m_readTransaction = nullptr;
+}
+
 void Database::open()
 {
     if (m_attachment)
         return;
     if (m_name.isEmpty())
         throw Error(QStringLiteral("Database name is not set"));
-    const QByteArray dpb = buildDpb(m_user, m_password, QString());
-    Status st;
-    IAttachment *att = provider()->attachDatabase(&st, m_name.toUtf8().constData(), unsigned(dpb.size()),
-                                                  reinterpret_cast<const unsigned char *>(dpb.constData()));
-    st.check();
-    m_attachment = att;
+    m_attachment = attach(m_name, m_user, m_password);
+    m_lost = false;
+    ++m_generation;
 }
 
 void Database::close()
 {
-    if (!m_attachment)
+    if (!m_attachment) {
+        if (m_lost) {
+            // Nothing left on the server to end: the connection is simply given up.
+            emit aboutToClose();
+            for (Transaction *t : std::as_const(m_transactions))
+                t->m_broken = false;
+            m_lost = false;
+        }
         return;
+    }
     emit aboutToClose();
     // Pending work of the connection is kept: a transaction still active is
     // committed, not rolled back. Every transaction is finished and the connection detached even when
@@ -439,6 +661,7 @@ void Database::close()
                 failure = std::current_exception();
         }
     }
+    endReadTransaction(true);
     Status st;
     m_attachment->detach(&st);
     if (st.failed()) {
@@ -454,6 +677,92 @@ void Database::close()
         }
     }
     m_attachment = nullptr;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Database::noteFailure(Error &error)
+{
+    if (error.kind() != ErrorKind::ConnectionLost)
+        return;
+    if (!m_lost)
+        markLost();
+    error.setDatabaseName(m_name);
+    error.shareShownFlag(m_lossShown);
+}
+
+void Database::markLost()
+{
+    // Everything the attachment owned died with it: our handles may only be
+    // released. A transaction that was running is broken until rolled back.
+    m_lost = true;
+    m_lossShown = std::make_shared<bool>(false);
+    for (Transaction *t : std::as_const(m_transactions))
+        t->connectionLost();
+    dropConnectionHandles();
+    emit connectionLost();
+}
+
+void Database::reconnect()
+{
+    if (!m_lost)
+        return;
+    try {
+        m_attachment = attach(m_name, m_user, m_password);
+    } catch (Error &e) {
+        // Still lost; this attempt is a new event for the operator.
+        m_lossShown = std::make_shared<bool>(false);
+        e.shareShownFlag(m_lossShown);
+        throw;
+    }
+    m_lost = false;
+    ++m_generation;
+    m_restoreFailure.reset();
+    emit restored();
+    if (m_restoreFailure) {
+        const Error failure = *m_restoreFailure;
+        m_restoreFailure.reset();
+        throw failure;
+    }
+}
+
+void Database::noteRestoreFailure(const Error &error)
+{
+    if (!m_restoreFailure)
+        m_restoreFailure = std::make_unique<Error>(error);
+}
+
+void Database::reconnectLost()
+{
+    const QList<Database *> all = allDatabases();
+    bool anyLost = false;
+    for (Database *db : all)
+        anyLost = anyLost || db->isLost();
+    if (!anyLost)
+        return;
+    // The others may have lost their server too without having noticed yet.
+    for (Database *db : all) {
+        if (db->isLost() || !db->m_attachment)
+            continue;
+        Status st(db);
+        db->m_attachment->ping(&st);
+        try {
+            st.check();
+        } catch (const Error &) {
+            // Marked lost by the check when the connection is gone.
+        }
+    }
+    std::exception_ptr failure;
+    for (Database *db : all) {
+        if (!db->isLost() || !allDatabases().contains(db))
+            continue;
+        try {
+            db->reconnect();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -501,15 +810,27 @@ Transaction::~Transaction()
             commit();
         } catch (const Error &e) {
             qWarning("committing a transaction at its end failed: %s", qPrintable(e.message()));
-            Status st;
-            m_handle->rollback(&st);
-            if (st.failed())
-                m_handle->release();
-            m_handle = nullptr;
+            if (m_handle) {
+                Status st;
+                m_handle->rollback(&st);
+                if (st.failed())
+                    m_handle->release();
+                m_handle = nullptr;
+            }
         }
     }
     if (m_database)
         m_database->unregisterTransaction(this);
+}
+
+void Transaction::requireUsable() const
+{
+    if (!m_database)
+        throw Error(QStringLiteral("Transaction has no database"));
+    // The work of a broken transaction is gone; carrying on in a new one
+    // would write the rest of it without the part that was lost.
+    if (m_broken)
+        throw m_database->lostError();
 }
 
 ITransaction *Transaction::handle()
@@ -519,14 +840,21 @@ ITransaction *Transaction::handle()
     return m_handle;
 }
 
+ITransaction *Transaction::readHandle()
+{
+    if (m_handle)
+        return m_handle;
+    requireUsable();
+    return m_database->readTransaction();
+}
+
 void Transaction::start()
 {
     if (m_handle)
         return;
-    if (!m_database)
-        throw Error(QStringLiteral("Transaction has no database"));
+    requireUsable();
     IAttachment *att = m_database->attachment();
-    Status st;
+    Status st(m_database);
     ITransaction *tr = att->startTransaction(&st, sizeof kTpb, kTpb);
     st.check();
     m_handle = tr;
@@ -534,24 +862,32 @@ void Transaction::start()
 
 void Transaction::commit()
 {
-    if (!m_handle)
+    if (!m_handle) {
+        requireUsable();
         return;
-    Status st;
+    }
+    Status st(m_database);
     m_handle->commit(&st);
-    st.check();  // on failure the transaction stays active
+    st.check();  // on failure the transaction stays active (or is broken when the connection went)
     m_handle = nullptr;
     emit committed();
 }
 
 void Transaction::rollback()
 {
+    if (m_broken) {
+        // The server has already thrown the work away with the connection.
+        m_broken = false;
+        emit rolledBack();
+        return;
+    }
     end(false);
 }
 
 void Transaction::commitRetaining()
 {
     ITransaction *tr = handle();
-    Status st;
+    Status st(m_database);
     tr->commitRetaining(&st);
     st.check();
     emit committed();
@@ -560,7 +896,7 @@ void Transaction::commitRetaining()
 void Transaction::rollbackRetaining()
 {
     ITransaction *tr = handle();
-    Status st;
+    Status st(m_database);
     tr->rollbackRetaining(&st);
     st.check();
     emit rolledBack();
@@ -571,13 +907,23 @@ void Transaction::detachFromDatabase()
     end(true);
 }
 
+void Transaction::connectionLost()
+{
+    if (!m_handle)
+        return;
+    m_handle->release();
+    m_handle = nullptr;
+    m_broken = true;
+}
+
 // Ends the transaction for good. A handle whose end failed (lost connection)
-// cannot be used again, so it is dropped either way and the error reported.
+// cannot be used again, so it is dropped either way; a failed rollback is
+// not reported (the server discards the work of a connection that broke).
 void Transaction::end(bool commit)
 {
     if (!m_handle)
         return;
-    Status st;
+    Status st(m_database);
     if (commit)
         m_handle->commit(&st);
     else
@@ -585,7 +931,13 @@ void Transaction::end(bool commit)
     if (st.failed()) {
         m_handle->release();
         m_handle = nullptr;
-        st.check();
+        m_broken = false;
+        if (commit)
+            st.check();
+        try {
+            st.check();  // marks the connection lost when that is why
+        } catch (const Error &) {
+        }
     }
     m_handle = nullptr;
     if (commit)
@@ -604,6 +956,7 @@ struct Query::Impl {
     IMessageMetadata *outMeta = nullptr;
     IResultSet *cursor = nullptr;
     unsigned statementType = 0;
+    bool reads = false;  // a plain select: runs in the read-only transaction between units of work
     bool hasCursor = false;
 
     QStringList names;          // distinct, in order of first use
@@ -617,6 +970,7 @@ struct Query::Impl {
     QVector<ColumnInfo> columns;
     QHash<QString, int> columnByName;
 
+    ITransaction *execTransaction = nullptr;  // the transaction of the running exec()
     bool hasRow = false;
     bool singletonPending = false;  // execute() filled the output once
     int affected = -1;
@@ -624,11 +978,12 @@ struct Query::Impl {
     // Cleared when the connection closes: the engine then frees everything
     // the attachment owned, and our handles may only be released, not used.
     std::shared_ptr<bool> connected = std::make_shared<bool>(true);
-    QMetaObject::Connection closeWatch;
+    QList<QMetaObject::Connection> closeWatch;
 
     ~Impl()
     {
-        QObject::disconnect(closeWatch);
+        for (const QMetaObject::Connection &c : std::as_const(closeWatch))
+            QObject::disconnect(c);
         releaseAll();
     }
 
@@ -669,8 +1024,12 @@ struct Query::Impl {
 
     void requireConnection() const
     {
-        if (!*connected)
-            throw Error(QStringLiteral("The statement's connection has been closed"));
+        if (*connected)
+            return;
+        // Lost rather than closed: the same error as every other use of it.
+        if (transaction && transaction->database() && transaction->database()->isLost())
+            transaction->database()->attachment();
+        throw Error(QStringLiteral("The statement's connection has been closed"));
     }
 
     void fillInput();
@@ -695,16 +1054,23 @@ Query::Query(Transaction *transaction, const QString &sql) : m_sql(sql), d(std::
     }
     d->values.resize(d->names.size());
 
-    ITransaction *tr = transaction->handle();
-    d->attachment = transaction->database()->attachment();
-    d->closeWatch = QObject::connect(transaction->database(), &Database::aboutToClose,
-                                     [flag = d->connected] { *flag = false; });
+    // Preparing reads nothing: any transaction of the connection will do, so
+    // preparing never starts a unit of work.
+    Database *db = transaction->database();
+    ITransaction *tr = transaction->readHandle();
+    d->attachment = db->attachment();
+    for (auto signal : {&Database::aboutToClose, &Database::connectionLost})
+        d->closeWatch << QObject::connect(db, signal, [flag = d->connected] { *flag = false; });
     const QByteArray text = rewritten.toUtf8();
-    Status st;
+    Status st(db);
     d->statement = d->attachment->prepare(&st, tr, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
                                           IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
     d->statementType = d->statement->getType(&st);
+    // A select that locks its rows writes (the engine reports it as a plain select).
+    static const QRegularExpression withLock(QStringLiteral("\\bWITH\\s+LOCK\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    d->reads = d->statementType == isc_info_sql_stmt_select && !rewritten.contains(withLock);
     d->hasCursor = d->statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR;
     d->inMeta = d->statement->getInputMetadata(&st);
     st.check();
@@ -730,6 +1096,8 @@ Query::Query(Transaction *transaction, const QString &sql) : m_sql(sql), d(std::
         st.check();
         c.type = fieldTypeOf(f.type, f.subType, f.scale);
         c.length = int(f.length);
+        if (c.type == FieldType::Text)
+            c.charLength = int(f.length) / bytesPerCharacter(f.charset);
         c.scale = f.scale;
         if (!d->columnByName.contains(c.name))
             d->columnByName.insert(c.name, i);
@@ -770,13 +1138,14 @@ void Query::Impl::writeParameter(int pos, const QVariant &value)
     switch (f.type) {
     case SQL_VARYING:
     case SQL_TEXT: {
-        const QByteArray bytes = variantText(value).toUtf8();
-        if (unsigned(bytes.size()) > f.length) {
-            // Lengths are in bytes of the connection's character set (4 per
-            // character in UTF8), so report characters as Firebird would.
-            const int div = f.charset == 4 ? 4 : 1;
-            throw truncationError(int(f.length) / div, int(variantText(value).size()));
-        }
+        const QString text = variantText(value);
+        const QByteArray bytes = text.toUtf8();
+        // Lengths are in bytes of the connection's character set (4 per
+        // character in UTF8); the column holds that many characters.
+        const int limit = int(f.length) / bytesPerCharacter(f.charset);
+        const int characters = int(text.toUcs4().size());
+        if (unsigned(bytes.size()) > f.length || characters > limit)
+            throw Error::textTooLong(names.value(positionName.value(pos)), limit, characters);
         if (f.type == SQL_VARYING) {
             const ISC_USHORT len = ISC_USHORT(bytes.size());
             std::memcpy(p, &len, sizeof len);
@@ -865,8 +1234,8 @@ void Query::Impl::writeParameter(int pos, const QVariant &value)
         const QByteArray bytes = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
                                                                               : variantText(value).toUtf8();
         ISC_QUAD id;
-        Status st;
-        IBlob *blob = attachment->createBlob(&st, transaction->handle(), &id, 0, nullptr);
+        Status st(transaction ? transaction->database() : nullptr);
+        IBlob *blob = attachment->createBlob(&st, execTransaction, &id, 0, nullptr);
         st.check();
         const char *data = bytes.constData();
         qsizetype left = bytes.size();
@@ -914,9 +1283,12 @@ void Query::exec()
     d->hasRow = false;
     d->singletonPending = false;
     d->affected = -1;
-    ITransaction *tr = d->transaction->handle();
+    // A plain select reads: outside a unit of work it goes to the
+    // connection's read-only transaction. Anything else writes.
+    ITransaction *tr = d->reads ? d->transaction->readHandle() : d->transaction->handle();
+    d->execTransaction = tr;
     d->fillInput();
-    Status st;
+    Status st(d->transaction->database());
     void *in = d->inBuffer.empty() ? nullptr : d->inBuffer.data();
     if (d->hasCursor) {
         d->cursor = d->statement->openCursor(&st, tr, d->inMeta, in, d->outMeta, 0);
@@ -945,7 +1317,7 @@ bool Query::next()
         return false;
     }
     d->requireConnection();
-    Status st;
+    Status st(d->transaction ? d->transaction->database() : nullptr);
     const int rc = d->cursor->fetchNext(&st, d->outBuffer.data());
     st.check();
     if (rc == IStatus::RESULT_OK) {
@@ -1085,9 +1457,9 @@ QByteArray Query::readBlob(Transaction *transaction, const QByteArray &blobId)
         throw Error(QStringLiteral("Blob read without a transaction"));
     ISC_QUAD id;
     std::memcpy(&id, blobId.constData(), sizeof id);
-    ITransaction *tr = transaction->handle();
+    ITransaction *tr = transaction->readHandle();
     IAttachment *att = transaction->database()->attachment();
-    Status st;
+    Status st(transaction->database());
     IBlob *blob = att->openBlob(&st, tr, &id, 0, nullptr);
     st.check();
     QByteArray out;

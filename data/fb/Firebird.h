@@ -7,6 +7,22 @@
 // read-write, read committed with record versions and never wait on locks,
 // so a row changed (and not yet committed) by another connection fails at
 // once. Every failure is raised as db::Error carrying Firebird's own text.
+//
+// Transactions end. A Transaction object stands for the program's units of
+// work on one connection: the first write starts a transaction, commit() or
+// rollback() ends it for good, and the next write starts a new one. Reads
+// made while no unit of work is running (lists, look-ups, pictures) go to
+// the connection's read-only read-committed transaction, which sees every
+// committed change and holds back no old record versions on the server.
+// Reads made inside a unit of work see its own uncommitted changes.
+//
+// Lost connections. When a call finds the connection broken (server stopped
+// or restarted, network gone), the connection is marked lost: its
+// transactions are gone, and a unit of work that was running is broken (it
+// can only be rolled back). Every use of a lost connection fails at once
+// with the same error, which the operator sees only once. reconnectLost(),
+// called when the next operator action begins, attaches again and has every
+// dataset read its rows again.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,6 +35,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/OperatorError.h"
+
 namespace Firebird {
 class IAttachment;
 class ITransaction;
@@ -27,20 +45,89 @@ class IStatement;
 
 namespace db {
 
-// An error of the database layer: the text is Firebird's own message.
-class Error : public std::runtime_error {
+// What went wrong, in the terms the operator is told about.
+enum class ErrorKind {
+    Other,              // anything else: a general headline over the engine's text
+    LockConflict,       // another connection holds the row and has not committed
+    ChangedElsewhere,   // the row is no longer as it was read: nothing was written
+    SchemaException,    // an exception our own schema raised: its message is the headline
+    TextTooLong,        // a text longer than its column
+    DatabaseInUse,      // a database file another program opened with its own embedded engine
+    DatabaseMissing,    // no such file, or not a database
+    ConnectionLost,     // the connection broke (server stopped or restarted, network)
+    ServerUnreachable,  // no server answered when connecting
+};
+
+// An error of the database layer. message() is Firebird's own text (or ours,
+// in the same style, for what the layer itself refuses); kind() says what it
+// means, and headline() says it to the operator in Turkish, with message()
+// as the detail line (see ui::OperatorError).
+class Error : public std::runtime_error, public ui::OperatorError {
 public:
     explicit Error(const QString &message, QVector<qint64> codes = {});
+    // An update or delete that found its row changed or gone: 0 rows affected.
+    static Error changedElsewhere(const QString &table, const QVariant &key);
+    // A text longer than its column, caught before it was sent.
+    static Error textTooLong(const QString &field, int limit, int actual);
+
     QString message() const { return m_message; }
     // The gds codes of the whole status vector, in order.
     const QVector<qint64> &codes() const { return m_codes; }
     bool hasCode(qint64 code) const { return m_codes.contains(code); }
+
+    ErrorKind kind() const { return m_kind; }
+    void setKind(ErrorKind kind) { m_kind = kind; }
     // Another transaction holds the row (deadlock / update conflict / concurrent transaction).
-    bool isLockConflict() const;
+    bool isLockConflict() const { return m_kind == ErrorKind::LockConflict; }
+    // The connection is gone or was never made: a later action reconnects.
+    bool isConnectionLost() const
+    {
+        return m_kind == ErrorKind::ConnectionLost || m_kind == ErrorKind::ServerUnreachable;
+    }
+
+    // A schema exception's own message ("Bu ziyaretçi kartı başka bir ziyaretçide.").
+    QString exceptionText() const { return m_exceptionText; }
+    void setExceptionText(const QString &text) { m_exceptionText = text; }
+    // Text too long: the column (or parameter) name, its limit in characters
+    // (0 when unknown) and the caption the operator knows the field by.
+    QString field() const { return m_field; }
+    int limit() const { return m_limit; }
+    QString fieldCaption() const { return m_fieldCaption; }
+    void setFieldCaption(const QString &caption) { m_fieldCaption = caption; }
+    // The database the error is about (a missing file, one in use).
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &name) { m_databaseName = name; }
+    // Lines put under the headline ("the list shows the rows last read").
+    void addHint(const QString &line) { m_hints << line; }
+    QStringList hints() const { return m_hints; }
+
+    // ui::OperatorError
+    QString headline() const override;
+    QString detail() const override { return m_message; }
+    bool alreadyShown() const override { return m_shown && *m_shown; }
+    void markShown() const override
+    {
+        if (m_shown)
+            *m_shown = true;
+    }
+    // Errors of one event (one lost connection) share this flag: once one of
+    // them has been shown, the others are not shown again.
+    void shareShownFlag(std::shared_ptr<bool> flag) { m_shown = std::move(flag); }
+
+    // What the status vector says, from its codes.
+    static ErrorKind classify(const QVector<qint64> &codes);
 
 private:
     QString m_message;
     QVector<qint64> m_codes;
+    ErrorKind m_kind = ErrorKind::Other;
+    QString m_exceptionText;
+    QString m_field;
+    int m_limit = 0;
+    QString m_fieldCaption;
+    QString m_databaseName;
+    QStringList m_hints;
+    std::shared_ptr<bool> m_shown;
 };
 
 // Column types as the layer reports them (SQL type with the nullable bit masked).
@@ -63,6 +150,7 @@ struct ColumnInfo {
     QString field;     // the column's own name in that table
     FieldType type = FieldType::Unknown;
     int length = 0;    // bytes for text
+    int charLength = 0;  // characters a text column holds (0 for other types)
     int scale = 0;
 };
 
@@ -82,28 +170,67 @@ public:
 
     void open();   // attach; throws db::Error
     void close();  // commits every active transaction of this connection, then detaches
-    bool isConnected() const { return m_attachment != nullptr; }
+    // Attached, or lost and waiting to be made again.
+    bool isConnected() const { return m_attachment != nullptr || m_lost; }
+    bool isLost() const { return m_lost; }
 
-    Firebird::IAttachment *attachment() const;  // throws when not connected
+    // Attaches a lost connection again; then every dataset on it reads its
+    // rows again. Throws when the server cannot be reached (the connection
+    // stays lost), or the first failure of a dataset's read (its rows stay).
+    void reconnect();
+    // Makes every lost connection of the program again. Once one is found
+    // lost, the others are asked whether they still answer (the catalogue
+    // and the company database usually share one server), and those that do
+    // not are made again as well. The first failure is raised after all
+    // were tried. Called when an operator action begins.
+    static void reconnectLost();
+
+    // Counts attachments: a statement prepared under an older one is gone.
+    int generation() const { return m_generation; }
+
+    Firebird::IAttachment *attachment() const;  // throws when not connected or lost
+    // The read-only read-committed transaction of this connection's reads.
+    Firebird::ITransaction *readTransaction();
 
     // Creates a new, empty database file (dialect 3, default character set WIN1254)
     // with the connection's user and password. Used by the installation tool and tests.
     static void createDatabase(const QString &name, const QString &user, const QString &password,
                                const QString &defaultCharset = QStringLiteral("WIN1254"));
 
+    // For the layer itself: a call on this connection failed with `error`.
+    // A broken connection is marked lost, and the error shares the loss's
+    // "shown" flag.
+    void noteFailure(Error &error);
+    // For datasets reading again after reconnect(): their first failure.
+    void noteRestoreFailure(const Error &error);
+
 signals:
     void aboutToClose();
+    // The connection broke; statements prepared on it are gone.
+    void connectionLost();
+    // Attached again after a loss: datasets read their rows again.
+    void restored();
 
 private:
     friend class Transaction;
     void registerTransaction(Transaction *t);
     void unregisterTransaction(Transaction *t);
+    void markLost();
+    // Releases (never ends) the read transaction and the attachment.
+    void dropConnectionHandles();
+    Error lostError() const;
+    void endReadTransaction(bool commit);
 
     QString m_name;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;
     Firebird::IAttachment *m_attachment = nullptr;
+    Firebird::ITransaction *m_readTransaction = nullptr;
     QList<Transaction *> m_transactions;
+    bool m_lost = false;
+    int m_generation = 0;
+    std::shared_ptr<bool> m_lossShown;   // shared by every error of the present loss
+    std::unique_ptr<Error> m_restoreFailure;
 };
 
 class Transaction : public QObject {
@@ -114,15 +241,21 @@ public:
 
     Database *database() const { return m_database; }
     bool isActive() const { return m_handle != nullptr; }
+    // The connection broke while this transaction ran: its work is gone and
+    // it can only be rolled back (which clears this).
+    bool isBroken() const { return m_broken; }
 
     void start();              // no-op when already active
-    void commit();
-    void rollback();
+    void commit();             // ends the transaction; nothing to do when none runs
+    void rollback();           // ends the transaction; never fails on a lost connection
     void commitRetaining();    // starts first when not active
     void rollbackRetaining();
 
-    // The live handle; starts the transaction on first use.
+    // The live handle for writes; starts the transaction on first use.
     Firebird::ITransaction *handle();
+    // The handle for reads: this transaction while it runs (its own changes
+    // are visible), else the connection's read-only transaction.
+    Firebird::ITransaction *readHandle();
 
 signals:
     void committed();     // after commit or commit retaining
@@ -131,10 +264,13 @@ signals:
 private:
     friend class Database;
     void detachFromDatabase();  // the connection is closing: commit if active
+    void connectionLost();      // the handle is gone with the connection
     void end(bool commit);
+    void requireUsable() const;
 
     Database *m_database;
     Firebird::ITransaction *m_handle = nullptr;
+    bool m_broken = false;
 };
 
 // A prepared statement with named parameters (":NAME"; one name may occur
@@ -144,6 +280,10 @@ private:
 // Inside PSQL (EXECUTE BLOCK bodies, procedure and trigger definitions)
 // ":NAME" is the block's own variable and is left alone. When the connection
 // closes, the statement is gone: exec() then raises db::Error.
+// A plain select runs in the transaction's readHandle() (the connection's
+// read-only transaction between units of work); anything else, a select
+// WITH LOCK included, starts the transaction. A selectable procedure that
+// writes must therefore be run with the transaction started.
 class Query {
 public:
     Query(Transaction *transaction, const QString &sql);

@@ -113,8 +113,12 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     modules::configure(Tbl_Ziyaretci_Giris, ziyaretci, ziyaretciSelect, QStringLiteral("WHERE GIRIS_CIKIS=1"));
     editable(Tbl_Ziyaretci_Giris, ziyaretci, "GEN_ZIYARETCI_ID");
 
+    // The lists of those who left are written by the commands (exit
+    // cancellation, card return): their table is named so that those writes
+    // are guarded; they never insert, so they draw no key.
     Tbl_Ziyaretci_Cikis = make("Tbl_Ziyaretci_Cikis", Transaction, Ds_Ziyaretci_Cikis);
     modules::configure(Tbl_Ziyaretci_Cikis, ziyaretci, ziyaretciSelect, QStringLiteral("where giris_cikis=2"));
+    editable(Tbl_Ziyaretci_Cikis, ziyaretci, "");
 
     // --- the staff visits chain: departments -> staff -> visits
     Tbl_Departman_Liste = make("Tbl_Departman_Liste", Transaction, Ds_Departman_Liste);
@@ -136,6 +140,7 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
 
     Tbl_Arac_Cikis = make("Tbl_Arac_Cikis", Transaction, Ds_Arac_Cikis);
     modules::configure(Tbl_Arac_Cikis, arac, aracSelect, QStringLiteral("WHERE GIRIS_CIKIS=2"));
+    editable(Tbl_Arac_Cikis, arac, "");
 
     // --- attendance
     Tbl_Pdks_Giris = make("Tbl_Pdks_Giris", Transaction, Ds_Pdks_Giris);
@@ -144,6 +149,7 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
 
     Tbl_Pdks_Cikis = make("Tbl_Pdks_Cikis", Transaction, Ds_Pdks_Cikis);
     modules::configure(Tbl_Pdks_Cikis, pdks, pdksSelect, QStringLiteral("WHERE PDKS.GIRIS_CIKIS=2"), pdksOrder);
+    editable(Tbl_Pdks_Cikis, pdks, "");
 
     // --- card choice of the entry forms; refreshed without the choice condition
     Tbl_ZK_Liste = make("Tbl_ZK_Liste", Transaction, Ds_ZK_Liste);

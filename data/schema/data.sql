@@ -197,9 +197,10 @@ SET TERM ^ ;
    (and seen by the read-committed look below) or cannot exist yet.
 
    KONTROL = 1 refuses a card that another stay still holds; the triggers ask
-   for it only when a stay takes a card (new row, or another card chosen),
-   never when a stay keeps its card, so cancelling an exit or re-marking a
-   card is never refused. */
+   for it whenever a stay takes a card out: a new row, another card chosen,
+   or the card return set back to "not handed back" (an exit cancelled while
+   the card has meanwhile gone to another visitor). Handing a card back is
+   never refused. */
 CREATE PROCEDURE ZIYARETCI_KARTI_DURUMU (
     KART_ID INTEGER,
     KONTROL SMALLINT,
@@ -236,7 +237,8 @@ END^
 
 /* What a stay's card does: a stay takes a card when it is inserted with one
    or its card is changed (checked against other holders unless it is handed
-   back at once), gives the old one up, or changes only the card return.
+   back at once), gives the old one up, or changes only the card return
+   (checked when the card is taken out again).
    OLD values are empty on insert and NEW values on delete, so the visit and
    vehicle triggers hand over both for every event. */
 CREATE PROCEDURE KART_HAREKETI (
@@ -254,7 +256,7 @@ BEGIN
         EXECUTE PROCEDURE ZIYARETCI_KARTI_DURUMU (YENI_KART, IIF(YENI_TESLIM = 1, 1, 0), ZIYARETCI_ID, ARAC_ID);
     END
     ELSE IF (YENI_TESLIM IS DISTINCT FROM ESKI_TESLIM) THEN
-        EXECUTE PROCEDURE ZIYARETCI_KARTI_DURUMU (YENI_KART, 0, NULL, NULL);
+        EXECUTE PROCEDURE ZIYARETCI_KARTI_DURUMU (YENI_KART, IIF(YENI_TESLIM = 1, 1, 0), ZIYARETCI_ID, ARAC_ID);
 END^
 
 /* The length of a stay in hours, to the second (90 minutes give 1.5), with

@@ -160,7 +160,7 @@ private slots:
         m_db.reset();
     }
 
-    void openStartsTransactionAndReadsRows()
+    void openReadsRowsWithoutStartingTheTransaction()
     {
         addVisit(1, QStringLiteral("Ayşe"));
         addVisit(2, QStringLiteral("Left"), QDateTime::currentDateTime(), 2);
@@ -169,7 +169,8 @@ private slots:
         auto ds = visits(m_tr.get());
         QSignalSpy resets(ds.get(), &Dataset::reset);
         ds->open();
-        QVERIFY(m_tr->isActive());
+        // Lists are read outside any unit of work.
+        QVERIFY(!m_tr->isActive());
         QCOMPARE(resets.count(), 1);
         QCOMPARE(ds->state(), Dataset::State::Browse);
         QCOMPARE(ds->recordCount(), 1);
@@ -667,14 +668,17 @@ private slots:
             QVERIFY(!e.message().isEmpty());
         }
         QVERIFY(timer.elapsed() < 2000);
-        // Nothing lost: their edit waits to be posted again, ours commits.
+        // Their edit waits to be posted again.
         QCOMPARE(other->state(), Dataset::State::Edit);
         QCOMPARE(other->value(QStringLiteral("NAME")).toString(), QStringLiteral("theirs"));
-        m_tr->commitRetaining();
-        other->post();
+        // Once ours is committed, theirs was typed over a name that is no
+        // longer there: refused, nothing written, their row shows ours.
+        m_tr->commit();
+        QVERIFY_THROWS_EXCEPTION(Error, other->post());
+        QCOMPARE(other->state(), Dataset::State::Browse);
+        QCOMPARE(other->value(QStringLiteral("NAME")).toString(), QStringLiteral("mine"));
         theirs.commit();
-        mine->refresh();
-        QCOMPARE(mine->value(QStringLiteral("NAME")).toString(), QStringLiteral("theirs"));
+        QCOMPARE(scalar(m_tr.get(), QStringLiteral("SELECT COUNT(*) FROM VISIT WHERE NAME = 'mine'")), 1);
     }
 
     void closingTheConnectionClosesDatasets()

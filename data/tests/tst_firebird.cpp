@@ -344,12 +344,13 @@ private slots:
         QVERIFY(t1.isActive());
         QCOMPARE(countRows(&t1, QStringLiteral("T_LOCK")), 1);
 
-        // A prepared statement outlives the transaction it was prepared in.
+        // A prepared statement outlives the transaction it was prepared in;
+        // a read between units of work starts none.
         Query q(&t1, QStringLiteral("SELECT COUNT(*) FROM T_LOCK"));
         t1.commit();
         QVERIFY(!t1.isActive());
         q.exec();
-        QVERIFY(t1.isActive());
+        QVERIFY(!t1.isActive());
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toLongLong(), 1);
         execute(&t1, QStringLiteral("DELETE FROM T_LOCK"));

@@ -283,15 +283,17 @@ void TestSchema::cardHeldElsewhereIsRefusedOnlyWhenTaken()
     QCOMPARE(c.cardState(card), 1);
     QCOMPARE(c.cardState(other), 0);
 
-    // Cancelling the visitor's exit gives the card back to the visit too:
-    // a stay that keeps its card is never refused, and the card stays out
-    // until both have handed it back.
+    // Cancelling the visitor's exit would take the card out again while the
+    // vehicle holds it: refused the same way, nothing changes.
+    QVERIFY_THROWS_EXCEPTION(db::Error, c.set(z, visit, teslim, 1));
+    QCOMPARE(c.column(z, visit, teslim).toInt(), 2);
+    QCOMPARE(c.cardState(card), 1);
+
+    // Once the vehicle has handed it back, the visit may have it again.
+    c.set(a, vehicle, teslim, 2);
+    QCOMPARE(c.cardState(card), 0);
     c.set(z, visit, teslim, 1);
     QCOMPARE(c.cardState(card), 1);
-    c.set(a, vehicle, teslim, 2);
-    QCOMPARE(c.cardState(card), 1);
-    c.set(z, visit, teslim, 2);
-    QCOMPARE(c.cardState(card), 0);
 }
 
 void TestSchema::concurrentHandOutOfOneCard()

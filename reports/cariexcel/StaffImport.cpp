@@ -55,7 +55,9 @@ int StaffImport::importRows(const xls::XlsReader &sheet, const StaffColumns &col
         ++added;
     }
     m_personel->apply();
-    m_personel->transaction()->commitRetaining();
+    // Committed for good, together with what the staff window had posted; the
+    // window's next change starts a new transaction.
+    m_personel->transaction()->commit();
     return added;
 }
 

@@ -34,7 +34,7 @@ public:
 
     // Opens the dataset when closed, adds and posts one row for each
     // spreadsheet row firstRow..lastRow (none when lastRow < firstRow), then
-    // commits the dataset's transaction retaining. Cells are stored as the
+    // commits the dataset's transaction. Cells are stored as the
     // reader gives their text; empty ones become NULL. Returns the rows added.
     //
     // On a failure (a cell that cannot be read, a value the column refuses)

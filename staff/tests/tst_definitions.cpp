@@ -58,6 +58,7 @@ private slots:
     void cardChoiceRule();
     void departmentFilterStaysOnDataset();
     void staffFilterClearedOnExit();
+    void rowChangedElsewhereIsRefusedTheRestSaved();
 };
 
 void TestDefinitions::addThenCancelStoresNothing()
@@ -228,6 +229,37 @@ void TestDefinitions::staffFilterClearedOnExit()
         QCOMPARE(f.module()->Tbl_Personel->recordCount(), 2);
         f.module()->Tbl_Personel->close();
     }
+}
+
+void TestDefinitions::rowChangedElsewhereIsRefusedTheRestSaved()
+{
+    CompanyFixture f;
+    TFrm_DataModule *dm = f.module();
+    f.exec(QStringLiteral("insert into DEPARTMAN (ID, DEPARTMAN_ADI) values (101, 'Satış')"));
+    ui::ScriptedPrompter prompter;
+    auto w = openWindow(Frm_Departman);
+    w->cxButton3->click();  // a new department, posted at once
+    QVERIFY(dm->Tbl_Departman->locate(QStringLiteral("ID"), 101));
+    dm->Tbl_Departman->setValue(QStringLiteral("DEPARTMAN_ADI"), QStringLiteral("Pazarlama"));
+    // Another desk renamed it meanwhile.
+    f.exec(QStringLiteral("update DEPARTMAN set DEPARTMAN_ADI = 'Satış ve Pazarlama' where ID = 101"));
+
+    // Refused with the reason, the row shows theirs, the window stays open.
+    w->cxButton1->click();
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.last().text.startsWith(
+        QStringLiteral("Bu kayıt başka bir bilgisayarda değiştirilmiş ya da silinmiş.")));
+    QVERIFY(!w.isNull());
+    QCOMPARE(dm->Tbl_Departman->value(QStringLiteral("DEPARTMAN_ADI")).toString(),
+             QStringLiteral("Satış ve Pazarlama"));
+
+    // The rest of the window's work is saved by the next "&Tamam".
+    w->cxButton1->click();
+    closeAndWait(w.data());
+    QCOMPARE(count(f, QStringLiteral("DEPARTMAN")), 2);
+    QCOMPARE(f.scalar(QStringLiteral("select DEPARTMAN_ADI from DEPARTMAN where ID = 101")).toString(),
+             QStringLiteral("Satış ve Pazarlama"));
+    QVERIFY(!dm->Transaction1->isActive());
 }
 
 QTEST_MAIN(TestDefinitions)

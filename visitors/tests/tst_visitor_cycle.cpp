@@ -8,6 +8,7 @@
 #include "data/modules/DataModul.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/OtherDesk.h"
 #include "visitors/Commands.h"
 #include "visitors/Ziyaretci_Giris.h"
 #include "widgets/propertygrid/PropertyGrid.h"
@@ -19,8 +20,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <memory>
 
 using testsupport::CompanyFixture;
+using testsupport::OtherDesk;
 
 namespace {
 
@@ -102,7 +105,14 @@ private slots:
     void cancelUndoesWhatWasPosted_data();
     void cancelUndoesWhatWasPosted();
     void onlyTheButtonsCloseTheForm();
-    void lockedRowKeepsTheFormOpen();
+    void formsAreNotOpenedOnRowsHeldElsewhere_data();
+    void formsAreNotOpenedOnRowsHeldElsewhere();
+    void commandsOnVisitsChangedElsewhere_data();
+    void commandsOnVisitsChangedElsewhere();
+    void failedCommandLeavesNothingPending();
+    void formEndsWhenTheConnectionIsLost_data();
+    void formEndsWhenTheConnectionIsLost();
+    void textTooLongNamesTheField();
     void guardsOnEmptyLists();
     void exitMovedToYesterdayLeavesTodaysList();
 };
@@ -307,42 +317,200 @@ void TestVisitorCycle::onlyTheButtonsCloseTheForm()
     QVERIFY(closes(form));
 }
 
-void TestVisitorCycle::lockedRowKeepsTheFormOpen()
+void TestVisitorCycle::formsAreNotOpenedOnRowsHeldElsewhere_data()
 {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("correct") << 1;
+    QTest::newRow("exit") << 3;
+}
+
+void TestVisitorCycle::formsAreNotOpenedOnRowsHeldElsewhere()
+{
+    QFETCH(int, mode);
     CompanyFixture f;
     TFrm_DataModule *dm = f.module();
     addVisit(f, 1, QStringLiteral("Cem Öz"), kMorning);
     openLists(dm);
     ui::ScriptedPrompter prompter;
 
-    // Another workstation is changing the same visit and has not committed.
-    db::Database other;
-    other.setDatabaseName(f.databasePath());
-    other.setPassword(QString::fromLatin1(testsupport::TestDb::password));
-    other.open();
-    auto *lock = new db::Transaction(&other);
-    db::execute(lock, QStringLiteral("update ZIYARETCI set TEL = '1' where ID = 1"));
+    // Another desk is registering this visitor's exit and has not saved yet.
+    OtherDesk other(f.databasePath());
+    other.run(QStringLiteral("update ZIYARETCI set ACIKLAMA = 'theirs' where ID = 1"), {}, true);
 
-    // The exit cannot be posted at creation: shown, and the form opens anyway.
+    // Told once, and the handler stops: no form, nothing pending.
+    QVERIFY(!ui::guarded([&] { openForm(mode); }));
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.last().text.startsWith(
+        QStringLiteral("Bu kayıt şu anda başka bir bilgisayarda değiştiriliyor. Biraz sonra tekrar deneyin.")));
+    QCOMPARE(prompter.last().caption, ui::applicationTitle());
+    QVERIFY(Frm_Ziyaretci_Giris == nullptr);
+    QCOMPARE(dm->Tbl_Ziyaretci_Giris->state(), db::Dataset::State::Browse);
+    QVERIFY(!dm->Transaction->isActive());
+    QVERIFY(!dm->Tbl_ZK_Liste->isActive());
+
+    // Once they are done, the form opens on the row as they left it.
+    other.commit();
+    auto form = openForm(mode);
+    QVERIFY(form);
+    QCOMPARE(dm->Tbl_Ziyaretci_Giris->value(QStringLiteral("ACIKLAMA")).toString(), QStringLiteral("theirs"));
+    form->cxButton2->click();
+    QVERIFY(closes(form));
+}
+
+void TestVisitorCycle::commandsOnVisitsChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("before");      // how visit 1 stands when this desk reads it
+    QTest::addColumn<QString>("theirs");      // what the other desk did meanwhile
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("check");       // a select of visit 1, as the other desk left it
+    QTest::addColumn<QVariant>("expected");
+
+    const QString changed = QStringLiteral("Bu kayıt başka bir bilgisayarda değiştirilmiş ya da silinmiş.");
+    const QString keptCard;  // left with card K1 still in hand
+    const QString returnedCard = QStringLiteral("update ZIYARETCI set ZIYARETCI_KARTI_TESLIMI = 2 where ID = 1");
+    QTest::newRow("card return of a visit deleted elsewhere")
+        << keptCard << "delete from ZIYARETCI where ID = 1" << "z_kart_teslimiClick" << changed
+        << "select count(*) from ZIYARETCI where ID = 1" << QVariant(0);
+    QTest::newRow("card return already made elsewhere")
+        << keptCard << returnedCard << "z_kart_teslimiClick" << changed
+        << "select ZIYARETCI_KARTI_TESLIMI from ZIYARETCI where ID = 1" << QVariant(2);
+    QTest::newRow("exit cancelled elsewhere, then here")
+        << keptCard << "update ZIYARETCI set GIRIS_CIKIS = 1, CIKIS = null where ID = 1" << "z_cikis_iptalClick"
+        << changed << "select GIRIS_CIKIS from ZIYARETCI where ID = 1" << QVariant(1);
+    // The card handed back at the exit went to a new visitor since.
+    QTest::newRow("exit cancellation with the card in another hand")
+        << returnedCard
+        << "insert into ZIYARETCI (ID, ADI_SOYADI, GIRIS, ZIYARETCI_KART_ID) values (2, 'Yeni', current_timestamp, 1)"
+        << "z_cikis_iptalClick" << "Bu ziyaretçi kartı başka bir ziyaretçide."
+        << "select GIRIS_CIKIS from ZIYARETCI where ID = 1" << QVariant(2);
+}
+
+void TestVisitorCycle::commandsOnVisitsChangedElsewhere()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, theirs);
+    QFETCH(QString, command);
+    QFETCH(QString, told);
+    QFETCH(QString, check);
+    QFETCH(QVariant, expected);
+    CompanyFixture f;
+    TFrm_DataModule *dm = f.module();
+    addCards(f);
+    addVisit(f, 1, QStringLiteral("Cem Öz"), kMorning, kMorning.addSecs(3600));
+    f.exec(QStringLiteral("update ZIYARETCI set ZIYARETCI_KART_ID = 1 where ID = 1"));
+    if (!before.isEmpty())
+        f.exec(before);
+    openLists(dm);
+    ui::ScriptedPrompter prompter;
+    f.exec(theirs);
+
+    for (const auto &[name, handler] : visitors::visitorHandlers())
+        if (name == command)
+            ui::guarded(handler);
+
+    // One box with what happened, no success message, nothing written.
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.last().text.startsWith(told), qPrintable(prompter.last().text));
+    QCOMPARE(prompter.last().caption, ui::applicationTitle());
+    QCOMPARE(scalar(f, check), expected);
+    QCOMPARE(dm->Tbl_Ziyaretci_Cikis->state(), db::Dataset::State::Browse);
+    QVERIFY(!dm->Transaction->isActive());
+    // The list shows the database again.
+    const int left = scalar(f, QStringLiteral("select count(*) from ZIYARETCI where GIRIS_CIKIS = 2")).toInt();
+    QCOMPARE(dm->Tbl_Ziyaretci_Cikis->recordCount(), left);
+}
+
+void TestVisitorCycle::failedCommandLeavesNothingPending()
+{
+    CompanyFixture f;
+    TFrm_DataModule *dm = f.module();
+    addVisit(f, 1, QStringLiteral("Ali"), kMorning, kMorning.addSecs(3600));
+    addVisit(f, 2, QStringLiteral("Banu"), kMorning, kMorning.addSecs(7200));
+    openLists(dm);
+    db::Dataset *left = dm->Tbl_Ziyaretci_Cikis;
+    ui::ScriptedPrompter prompter;
+
+    // The cancellation of Ali's exit fails: the other desk holds the row.
+    QVERIFY(left->locate(QStringLiteral("ID"), 1));
+    OtherDesk other(f.databasePath());
+    other.run(QStringLiteral("update ZIYARETCI set TEL = '1' where ID = 1"), {}, true);
+    ui::guarded(visitors::z_cikis_iptalClick);
+    QCOMPARE(prompter.texts().size(), 1);
+    QCOMPARE(left->state(), db::Dataset::State::Browse);
+    other.commit();
+
+    // The next row and the next command carry nothing of it.
+    QVERIFY(left->locate(QStringLiteral("ID"), 2));
+    ui::guarded(visitors::z_kart_teslimiClick);
+    QCOMPARE(prompter.last().text, QStringLiteral("Ziyaretçi Kartı Teslim Alındı."));
+    QCOMPARE(scalar(f, QStringLiteral("select GIRIS_CIKIS from ZIYARETCI where ID = 1")).toInt(), 2);
+    QVERIFY(!scalar(f, QStringLiteral("select CIKIS from ZIYARETCI where ID = 1")).isNull());
+}
+
+void TestVisitorCycle::formEndsWhenTheConnectionIsLost_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("Tamam") << true;
+    QTest::newRow("İptal") << false;
+}
+
+void TestVisitorCycle::formEndsWhenTheConnectionIsLost()
+{
+    QFETCH(bool, save);
+    CompanyFixture f;
+    TFrm_DataModule *dm = f.module();
+    addVisit(f, 1, QStringLiteral("Cem Öz"), kMorning);
+    openLists(dm);
+    ui::ScriptedPrompter prompter;
+
+    // The exit is posted, the form open, when the server goes away.
     auto form = openForm(3);
-    QCOMPARE(prompter.count(), 1);
-    QCOMPARE(prompter.last().icon, ui::Icon::Error);
-    QVERIFY(form->isVisible());
-    QCOMPARE(dm->Tbl_Ziyaretci_Giris->state(), db::Dataset::State::Edit);
+    OtherDesk other(f.databasePath());
+    other.kill(dm->Transaction);
+    (save ? form->cxButton1 : form->cxButton2)->click();
+    QVERIFY(closes(form));
+    // "&Tamam" says once what happened; "İ&ptal" had nothing to save.
+    QCOMPARE(prompter.texts().size(), save ? 1 : 0);
+    if (save)
+        QVERIFY(prompter.last().text.startsWith(QStringLiteral("Veritabanı bağlantısı koptu")));
+    QCOMPARE(dm->Tbl_Ziyaretci_Giris->state(), db::Dataset::State::Browse);
+    QCOMPARE(scalar(f, QStringLiteral("select GIRIS_CIKIS from ZIYARETCI where ID = 1")).toInt(), 1);
 
-    // "&Tamam" fails the same way and leaves the form open.
-    form->cxButton1->click();
-    QTest::qWait(20);
-    QCOMPARE(prompter.count(), 2);
-    QVERIFY(!form.isNull());
-
-    lock->rollback();
-    delete lock;
+    // The next action connects again and works.
+    form = openForm(3);
     form->cxButton1->click();
     QVERIFY(closes(form));
-    QCOMPARE(scalar(f, QStringLiteral("select GIRIS_CIKIS from ZIYARETCI")).toInt(), 2);
-    QVERIFY(!scalar(f, QStringLiteral("select CIKIS from ZIYARETCI")).isNull());
-    other.close();
+    QCOMPARE(scalar(f, QStringLiteral("select GIRIS_CIKIS from ZIYARETCI where ID = 1")).toInt(), 2);
+    QCOMPARE(dm->Tbl_Ziyaretci_Cikis->recordCount(), 1);
+    QCOMPARE(prompter.texts().size(), save ? 1 : 0);
+}
+
+void TestVisitorCycle::textTooLongNamesTheField()
+{
+    CompanyFixture f;
+    TFrm_DataModule *dm = f.module();
+    openLists(dm);
+    ui::ScriptedPrompter prompter;
+    auto form = openForm(2);
+    // The editor stops typing at the column's length.
+    QVERIFY(form->cxDBVerticalGrid1->focusRow(QStringLiteral("cxDBVerticalGrid1DBEditorRow2")));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->maxLength(), 100);
+    // What comes in another way is refused with the field's caption, and
+    // the form stays open to correct it.
+    form->cxDBVerticalGrid1->revertEditor();
+    dm->Tbl_Ziyaretci_Giris->setValue(QStringLiteral("ADI_SOYADI"), QString(101, QLatin1Char('a')));
+    form->cxButton1->click();
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.last().text.startsWith(QStringLiteral("\"Adı Soyadı\" en fazla 100 karakter olabilir.")),
+             qPrintable(prompter.last().text));
+    QVERIFY(!form.isNull());
+    QCOMPARE(dm->Tbl_Ziyaretci_Giris->state(), db::Dataset::State::Insert);
+    form->cxButton2->click();
+    QVERIFY(closes(form));
+    QCOMPARE(scalar(f, QStringLiteral("select count(*) from ZIYARETCI")).toInt(), 0);
 }
 
 void TestVisitorCycle::guardsOnEmptyLists()

@@ -30,6 +30,7 @@
 #include <QMediaDevices>
 #include <QVideoWidget>
 #include <QtTest>
+#include <stdexcept>
 
 using testsupport::CompanyFixture;
 
@@ -174,7 +175,7 @@ private slots:
     void photographFailedWriteIsReportedAndDropped();
     void rightPartFollowsTheListInUse();
     void rightPartStaysWithTheListInUse();
-    void badPicturesAreReportedAndThePreviousOneStays();
+    void badPicturesShowThePlaceholderOnce();
     void showingAgainReopensAndResetsToToday();
     void cameraWithoutDeviceIsSilent();
     void photographCopiesTheCameraPanel();
@@ -231,7 +232,7 @@ void TestZiyaretciler::buttonsAndCommandItems()
     exitItem->trigger();
     QCOMPARE(calls, 1);
     // A command that fails is shown, not swallowed.
-    d.w->setCommand(QStringLiteral("Ziyaretik1"), [] { throw db::Error(QStringLiteral("kilitli kayıt")); });
+    d.w->setCommand(QStringLiteral("Ziyaretik1"), [] { throw std::runtime_error("kilitli kayıt"); });
     exitItem->trigger();
     QCOMPARE(d.prompter.last().text, QStringLiteral("kilitli kayıt"));
     QCOMPARE(d.prompter.last().icon, ui::Icon::Error);
@@ -499,29 +500,42 @@ void TestZiyaretciler::rightPartStaysWithTheListInUse()
     QVERIFY(d.w->Image3->jpeg() == blue || d.w->Image3->jpeg() == green);
 }
 
-void TestZiyaretciler::badPicturesAreReportedAndThePreviousOneStays()
+void TestZiyaretciler::badPicturesShowThePlaceholderOnce()
 {
     Desk d;
     const QByteArray red = jpegOf(Qt::red);
+    // A JPEG whose header declares 65500 x 65500 pixels.
+    QByteArray huge = jpegOf(Qt::green);
+    const int sof = int(huge.indexOf(QByteArray("\xff\xc0", 2)));
+    QVERIFY(sof > 0);
+    huge[sof + 5] = huge[sof + 7] = char(0xff);
+    huge[sof + 6] = huge[sof + 8] = char(0xdc);
     d.visit(1, QStringLiteral("A"), Now.addSecs(-7200), {}, red);
-    d.visit(2, QStringLiteral("B"), Now.addSecs(-3600), {}, QByteArray("GIF89a not a jpeg at all"));
+    d.visit(2, QStringLiteral("B"), Now.addSecs(-3600), {}, huge);
     d.visit(3, QStringLiteral("C"), Now.addSecs(-1800));
     d.open();
     QCOMPARE(d.w->Image3->jpeg(), red);
     db::Dataset *giris = d.f.module()->Tbl_Ziyaretci_Giris;
 
+    // The placeholder, never the previous visitor's picture, and one message.
     giris->setCurrentRow(d.w->cxGrid3->datasetRow(1));
     QCOMPARE(d.prompter.count(), 1);
     QCOMPARE(d.prompter.last().icon, ui::Icon::Error);
     QCOMPARE(d.prompter.last().caption, ui::applicationTitle());
-    QCOMPARE(d.w->Image3->jpeg(), red);
+    QCOMPARE(d.w->Image3->jpeg(), d.placeholder());
+    // The focus coming back to the list when the box closes says nothing more.
+    d.enter(d.w->cxGrid3);
+    d.w->loadUpperPhoto();
+    QCOMPARE(d.prompter.count(), 1);
+    QCOMPARE(d.w->Image3->jpeg(), d.placeholder());
 
-    // The placeholder gone: the row without photograph reports it, the picture stays.
+    // The placeholder gone: the row without photograph reports it.
+    giris->setCurrentRow(d.w->cxGrid3->datasetRow(0));
+    QCOMPARE(d.w->Image3->jpeg(), red);
     QVERIFY(QFile::remove(d.placeholderPath()));
     giris->setCurrentRow(d.w->cxGrid3->datasetRow(2));
     QCOMPARE(d.prompter.count(), 2);
     QVERIFY(d.prompter.last().text.contains(QStringLiteral("Resim_Yok.jpeg")));
-    QCOMPARE(d.w->Image3->jpeg(), red);
 }
 
 void TestZiyaretciler::showingAgainReopensAndResetsToToday()

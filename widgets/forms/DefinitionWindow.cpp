@@ -1,6 +1,7 @@
 #include "widgets/forms/DefinitionWindow.h"
 
 #include "data/dataset/Dataset.h"
+#include "data/dataset/UnitOfWork.h"
 #include "platform/Messages.h"
 #include "widgets/grid/DataGrid.h"
 
@@ -70,11 +71,32 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowDesign &design, QWidget
 
     setFixedSize(design.clientSize);
 
+    // Everything the window writes is one unit of work, ended by its buttons.
+    m_work = std::make_unique<db::UnitOfWork>(design.dataset->transaction(), QList<db::Dataset *>{design.dataset});
+    for (const GridColumn &column : design.columns)
+        if (!column.field.isEmpty())
+            design.dataset->setDisplayLabel(column.field, column.caption);
     for (db::Dataset *dataset : design.openedAtCreation)
         dataset->open();
 }
 
 DefinitionWindow::~DefinitionWindow() = default;
+
+void DefinitionWindow::commitWork()
+{
+    cxGrid1->commitEditor();
+    try {
+        m_work->commit();
+    } catch (...) {
+        // A connection that broke took the window's work with it: there is
+        // nothing left to save, and the window ends.
+        if (m_work->transaction()->isBroken()) {
+            m_work->rollback();
+            closeWindow();
+        }
+        throw;
+    }
+}
 
 db::Transaction *DefinitionWindow::transaction() const
 {
@@ -128,9 +150,7 @@ void DefinitionWindow::cxButton4Click()
 
 void DefinitionWindow::cxButton1Click()
 {
-    cxGrid1->commitEditor();
-    m_design.dataset->apply();
-    transaction()->commitRetaining();
+    commitWork();
     if (m_design.clearFilterOnExit)
         cxGrid1->clearFilter();
     closeWindow();
@@ -138,10 +158,10 @@ void DefinitionWindow::cxButton1Click()
 
 void DefinitionWindow::cxButton2Click()
 {
-    m_design.dataset->cancel();
-    transaction()->rollbackRetaining();
+    // The rollback never fails, so the window always closes.
+    m_work->rollback();
     if (m_design.clearFilterOnExit)
-        cxGrid1->clearFilter();
+        ui::guarded([this] { cxGrid1->clearFilter(); });
     closeWindow();
 }
 
@@ -158,20 +178,16 @@ void DefinitionWindow::FormClose()
     // The datasets are closed even when the refresh fails (a pending cell
     // edit that cannot be posted): a dataset left open in edit state would
     // show stale rows to the next window and post the edit with its commit.
-    std::exception_ptr failure;
+    // The window's unit of work has ended by now (its buttons are the only
+    // way out); an edit still pending would start a new one, so it is
+    // dropped rather than written.
+    m_work->rollback();
     if (m_design.refreshOnClose) {
-        try {
-            m_design.dataset->refresh();
-        } catch (...) {
-            failure = std::current_exception();
-            m_design.dataset->cancel();
-        }
+        m_design.dataset->cancel();
         m_design.dataset->close();
     }
     for (db::Dataset *dataset : m_design.closedWithoutRefresh)
         dataset->close();
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 }  // namespace widgets

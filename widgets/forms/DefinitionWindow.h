@@ -1,8 +1,10 @@
 #pragma once
 // The definition windows: a modal grid window over one small table of the
 // company database. Every added, changed or deleted row is written at once
-// inside the dataset's transaction; "&Tamam" commits it retaining, "İ&ptal"
-// rolls it back retaining. Members state only what sets them apart.
+// (guarded: a row another desk changed or deleted meanwhile is refused and
+// read again); all of it is one unit of work (db::UnitOfWork) that "&Tamam"
+// commits and "İ&ptal" rolls back, both for good. "İ&ptal" always closes the
+// window. Members state only what sets them apart.
 
 #include "data/dataset/Dataset.h"
 #include "widgets/grid/GridColumn.h"
@@ -12,6 +14,7 @@
 #include <QSize>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QHBoxLayout;
 class QPushButton;
@@ -19,6 +22,7 @@ class QPushButton;
 namespace db {
 class Dataset;
 class Transaction;
+class UnitOfWork;
 }
 
 namespace widgets {
@@ -78,6 +82,10 @@ protected:
     QPushButton *addExtraButton(const QString &objectName, const QString &caption);
     // Called when Add has begun and a confirmed Delete has deleted.
     virtual void rowsAddedOrDeleted() {}
+    // Posts the cell being edited and commits the window's work; raises when
+    // it cannot (the window stays open, unless a lost connection took the
+    // work with it: then it closes).
+    void commitWork();
 
     void showEvent(QShowEvent *event) override;
     void aboutToClose() override;
@@ -85,6 +93,7 @@ protected:
 private:
     DefinitionWindowDesign m_design;
     QHBoxLayout *m_extraButtons = nullptr;
+    std::unique_ptr<db::UnitOfWork> m_work;
 };
 
 }  // namespace widgets

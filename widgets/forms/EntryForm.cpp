@@ -1,6 +1,7 @@
 #include "widgets/forms/EntryForm.h"
 
 #include "data/dataset/Dataset.h"
+#include "data/dataset/UnitOfWork.h"
 #include "data/fb/Firebird.h"
 #include "data/filter/Clock.h"
 #include "platform/Messages.h"
@@ -75,33 +76,44 @@ EntryForm::~EntryForm() = default;
 void EntryForm::FormCreate()
 {
     db::Dataset *data = m_design.dataset;
+    // The form's whole work is one unit: "&Tamam" commits it, "İ&ptal" (or
+    // the form ending any other way) rolls it back and the lists show the
+    // database again.
+    QList<db::Dataset *> lists(m_design.otherLists.begin(), m_design.otherLists.end());
+    lists << data;
+    m_work = std::make_unique<db::UnitOfWork>(data->transaction(), lists);
+    for (const EntryFormRow &r : m_design.rows)
+        if (!r.field.isEmpty())
+            data->setDisplayLabel(r.field, r.caption);
+    // Errors here propagate: the form is not opened on a row another desk
+    // holds or has changed, and the handler that opens it stops. Nothing is
+    // opened before, so nothing is left open then.
+    switch (m_mode) {
+    case EntryCorrect:
+        data->lockCurrentRow();
+        data->edit();
+        break;
+    case EntryNew:
+        // The generator's key and the declared defaults come with the new row.
+        data->insert();
+        data->setValue(m_design.entryTimeField, db::Clock::now());
+        break;
+    case EntryExit:
+        data->lockCurrentRow();
+        // An exit only of a stay still inside.
+        data->expect(m_design.stateField, 1);
+        data->setValue(m_design.exitTimeField, db::Clock::now());
+        if (!m_design.cardReturnField.isEmpty())
+            data->setValue(m_design.cardReturnField, 2);
+        // Posted now so that the row read back carries the database's duration.
+        data->post();
+        break;
+    default:
+        break;
+    }
     ui::guarded([&] {
         for (db::Dataset *lookup : m_design.lookups)
             lookup->open();
-    });
-    ui::guarded([&] {
-        switch (m_mode) {
-        case EntryCorrect:
-            data->edit();
-            break;
-        case EntryNew:
-            // The generator's key and the declared defaults come with the new row.
-            data->insert();
-            data->setValue(m_design.entryTimeField, db::Clock::now());
-            break;
-        case EntryExit:
-            data->edit();
-            data->setValue(m_design.exitTimeField, db::Clock::now());
-            if (!m_design.cardReturnField.isEmpty())
-                data->setValue(m_design.cardReturnField, 2);
-            // Posted now so that the row read back carries the database's
-            // duration; a failure leaves the row in edit state and "&Tamam"
-            // tries the update again.
-            data->post();
-            break;
-        default:
-            break;
-        }
     });
     if (m_design.cardList) {
         ui::guarded([&] {
@@ -137,25 +149,32 @@ void EntryForm::cxButton1Click()
         QApplication::beep();
         return;
     }
-    if (m_mode == EntryExit) {
-        data->edit();
-        data->setValue(m_design.stateField, 2);
-        data->post();
+    try {
+        if (m_mode == EntryExit)
+            data->setValue(m_design.stateField, 2);
+        m_work->commit();
+    } catch (const std::exception &error) {
+        // What can be corrected (a card in another hand, a lock another desk
+        // holds for a moment) keeps the form open to try again. A row changed
+        // elsewhere or a connection that broke leaves nothing to save: the
+        // work is dropped and the form closes.
+        const auto *e = dynamic_cast<const db::Error *>(&error);
+        if (m_work->transaction()->isBroken() || (e && e->kind() == db::ErrorKind::ChangedElsewhere)) {
+            m_work->rollback();
+            closeWindow();
+        }
+        throw;
     }
-    data->apply();
-    data->transaction()->commitRetaining();
-    refreshLists();
     closeWindow();
+    refreshLists();
 }
 
 void EntryForm::cxButton2Click()
 {
-    db::Dataset *data = m_design.dataset;
-    // What the editor holds must not reach the row after the cancel.
+    // What the editor holds must not reach the row after the cancel. The
+    // rollback never fails, so the form always closes.
     cxDBVerticalGrid1->revertEditor();
-    data->cancel();
-    data->transaction()->rollbackRetaining();
-    refreshLists();
+    m_work->rollback();
     closeWindow();
 }
 

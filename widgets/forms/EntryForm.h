@@ -3,12 +3,15 @@
 // area's inside list, opened in one of three modes chosen by the caller:
 //   1 correct the entry, 2 new entry, 3 register the exit.
 //
-// Nothing is committed while the form is open. "&Tamam" posts what is left,
-// commits the dataset's transaction retaining and re-reads both lists;
-// "İ&ptal" rolls the same transaction back retaining, which also undoes what
-// was posted while the form was open (the exit written at creation, a row
-// filled from an archive). The two buttons are the only ways out: no close
-// box, and neither Enter nor Esc ends the form (Enter moves to the next row).
+// The form's work is one unit of work (db::UnitOfWork), begun when it is
+// created: correcting or closing an entry first locks the row (a row another
+// desk holds or has changed is refused and the form is not opened). Nothing
+// is committed while the form is open. "&Tamam" posts what is left, commits
+// and re-reads both lists; "İ&ptal" rolls the unit back, which also undoes
+// what was posted while the form was open (the exit written at creation, a
+// row filled from an archive), and always closes the form. The two buttons
+// are the only ways out: no close box, and neither Enter nor Esc ends the
+// form (Enter moves to the next row).
 //
 // Members state their rows, datasets and heights; the steps are the same for
 // visitors and vehicles. A member that needs more (attendance posts every
@@ -20,12 +23,14 @@
 
 #include <QString>
 #include <QVector>
+#include <memory>
 
 class QPushButton;
 
 namespace db {
 class Dataset;
 class DataSource;
+class UnitOfWork;
 }
 
 namespace widgets {
@@ -100,8 +105,8 @@ class EntryForm : public ModalForm {
     Q_OBJECT
 public:
     // Runs the creation steps of the mode at once (the row enters insert or
-    // edit state; in mode 3 the exit is posted, uncommitted). Errors of those
-    // steps are shown and the form still opens.
+    // edit state; in mode 3 the exit is posted, uncommitted). An error of
+    // those steps is raised from here: the form is not opened.
     EntryForm(const EntryFormDesign &design, int mode, QWidget *parent = nullptr);
     ~EntryForm() override;
 
@@ -129,6 +134,7 @@ private:
 
     EntryFormDesign m_design;
     int m_mode;
+    std::unique_ptr<db::UnitOfWork> m_work;
 };
 
 }  // namespace widgets

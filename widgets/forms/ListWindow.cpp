@@ -452,11 +452,26 @@ void ListWindow::loadPhoto(const Pane &pane)
     if (!m_design.photoPanel || !ds || !ds->isActive())
         return;
     m_detail->setDataSource(pane.design->dataSource);
-    QByteArray jpeg = photo::currentPhoto(ds);
-    if (jpeg.isEmpty())
-        jpeg = photo::placeholderBytes();
-    // A picture that does not decode raises here and the previous one stays.
-    m_image->showJpeg(jpeg);
+    const QByteArray jpeg = photo::currentPhoto(ds);
+    if (!jpeg.isEmpty()) {
+        try {
+            m_image->showJpeg(jpeg);
+            m_unreadablePhoto.clear();
+            return;
+        } catch (const std::exception &) {
+            // Never the previous visitor's picture beside this one's details.
+            m_image->showJpeg(photo::placeholderBytes());
+            // Said once for the row: the focus coming back to the list when
+            // the message closes must not raise it again.
+            const QString row = ds->name() + QLatin1Char('/') + ds->value(ds->keyField()).toString();
+            if (row == m_unreadablePhoto)
+                return;
+            m_unreadablePhoto = row;
+            throw;
+        }
+    }
+    m_unreadablePhoto.clear();
+    m_image->showJpeg(photo::placeholderBytes());
 }
 
 void ListWindow::connectCamera()

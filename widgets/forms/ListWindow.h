@@ -241,6 +241,7 @@ private:
     QHash<QString, QPushButton *> m_buttons;
     QHash<QString, QAction *> m_actions;
     QHash<QString, std::function<void()>> m_commands;
+    QString m_unreadablePhoto;   // the row whose photograph could not be read, once said
 };
 
 }  // namespace widgets

@@ -1,6 +1,7 @@
 #include "widgets/forms/Photograph.h"
 
 #include "data/dataset/Dataset.h"
+#include "data/dataset/UnitOfWork.h"
 #include "platform/Paths.h"
 
 #include <QBuffer>
@@ -68,41 +69,19 @@ bool hasPhoto(const db::Dataset *dataset)
     return !currentPhoto(dataset).isEmpty();
 }
 
-namespace {
-// Runs a write of RESIM; when any step fails, the edit still pending is
-// dropped, so that the row does not try to write it again on the next move.
-template <typename Write>
-void writeGuarded(db::Dataset *dataset, Write write)
-{
-    try {
-        write();
-    } catch (...) {
-        if (dataset->isEditing())
-            dataset->cancel();
-        throw;
-    }
-}
-}  // namespace
-
 void store(db::Dataset *dataset, const QByteArray &jpeg)
 {
-    writeGuarded(dataset, [&] {
-        dataset->edit();
-        dataset->setValue(QString::fromLatin1(Field), jpeg);
-        dataset->post();
-        dataset->apply();
-        dataset->transaction()->commitRetaining();
-    });
+    // Only RESIM is written, and only while it still holds what was read.
+    db::UnitOfWork work(dataset->transaction(), {dataset});
+    dataset->setValue(QString::fromLatin1(Field), jpeg);
+    work.commit();
 }
 
 void remove(db::Dataset *dataset)
 {
-    writeGuarded(dataset, [&] {
-        dataset->edit();
-        dataset->setValue(QString::fromLatin1(Field), QVariant());
-        dataset->apply();
-        dataset->transaction()->commitRetaining();
-    });
+    db::UnitOfWork work(dataset->transaction(), {dataset});
+    dataset->setValue(QString::fromLatin1(Field), QVariant());
+    work.commit();
 }
 
 }  // namespace photo

@@ -4,7 +4,7 @@
 // placeholder Resim_Yok.jpeg from the executable's folder.
 //
 // The operations work on the current row of the dataset they are given and
-// commit its transaction retaining at once, as every list-window change does.
+// commit at once, as every list-window change does.
 // Failures are raised (db::Error from the database, std::runtime_error for
 // pictures) for the window to show in the general error box.
 
@@ -35,10 +35,11 @@ QByteArray placeholderBytes();
 QByteArray currentPhoto(const db::Dataset *dataset);
 bool hasPhoto(const db::Dataset *dataset);
 
-// Writes the JPEG into RESIM of the current row: edit, post, apply, commit
-// retaining. A failed write leaves no pending edit behind.
+// Writes the JPEG into RESIM of the current row, one unit of work: only that
+// column, only while it still holds what was read, committed at once. A
+// failed write leaves nothing pending.
 void store(db::Dataset *dataset, const QByteArray &jpeg);
-// Empties RESIM of the current row: edit, apply, commit retaining.
+// Empties RESIM of the current row the same way.
 void remove(db::Dataset *dataset);
 
 }  // namespace photo

@@ -43,6 +43,12 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     }
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
+    // Typing stops at the column's length.
+    if (m_model->dataset() && m_model->fieldType(c) == db::FieldType::Text) {
+        const int length = m_model->dataset()->fieldLength(col.field);
+        if (length > 0)
+            edit->setMaxLength(length);
+    }
     switch (m_model->fieldType(c)) {
     case db::FieldType::Integer:
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), edit));

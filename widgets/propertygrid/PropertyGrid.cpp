@@ -566,6 +566,8 @@ void PropertyGrid::openEditor()
     if (m_editor || m_readOnly || !r || !r->canFocus())
         return;
     RowEditor *e = createRowEditor(r->properties(), r->lookupList(), viewport());
+    if (m_dataset)
+        e->setMaxLength(m_dataset->fieldLength(r->field()));
     m_editor = e;
     nameAfterRow(e, r);
     e->setValueLook(m_valueColor, m_valuesBold);

@@ -346,6 +346,12 @@ QWidget *TextEditor::focusWidget() const
     return m_edit;
 }
 
+void TextEditor::setMaxLength(int length)
+{
+    if (length > 0)
+        m_edit->setMaxLength(length);
+}
+
 // --- date and time -------------------------------------------------------------
 
 DateTimePopup::DateTimePopup(QWidget *parent)

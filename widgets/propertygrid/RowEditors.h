@@ -94,6 +94,9 @@ public:
 
     // Blue values, optionally bold, as the grid shows them.
     virtual void setValueLook(const QColor &color, bool bold);
+    // Typing stops at this many characters (the column's length); editors
+    // of other than free text ignore it.
+    virtual void setMaxLength(int) {}
 
 signals:
     // A choice was made (list item, calendar day, spin button): write it now.
@@ -119,6 +122,7 @@ public:
     void setValue(const QVariant &value) override;
     QVariant value() const override;
     QWidget *focusWidget() const override;
+    void setMaxLength(int length) override;
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *button() const { return m_button; }  // null without ellipsis
 

@@ -653,20 +653,26 @@ void tst_Grid::failedPostKeepsTheRowAndItsText()
     grid->view()->setFocus();
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor);
-    const QString tooLong(101, QLatin1Char('x'));  // the column holds 100
-    editor->setText(tooLong);
+    QCOMPARE(editor->maxLength(), 100);  // typing stops at the column's length
+    // Another transaction holds the row for a moment.
+    db::Transaction other(m_database.get());
+    db::execute(&other, QStringLiteral("update departman set departman_adi = departman_adi where id = :ID"),
+                {{QStringLiteral("ID"), departments->value(QStringLiteral("ID"))}});
+    const QString typed = QStringLiteral("Satın Alma");
+    editor->setText(typed);
     QTest::keyClick(editor, Qt::Key_Return);
 
     // The database refused the row: the operator sees why, and stays on the
-    // row with what was typed, to correct it.
+    // row with what was typed, to try again.
     QCOMPARE(prompter.count(), 1);
     QCOMPARE(prompter.last().icon, ui::Icon::Error);
     QTRY_COMPARE(grid->view()->currentIndex().row(), 0);
     QCOMPARE(departments->currentRow(), edited);
     QCOMPARE(departments->state(), db::Dataset::State::Edit);
-    QCOMPARE(departments->value(QStringLiteral("DEPARTMAN_ADI")).toString(), tooLong);
+    QCOMPARE(departments->value(QStringLiteral("DEPARTMAN_ADI")).toString(), typed);
     QTRY_VERIFY(grid->isEditorOpen());
 
+    other.rollback();
     departments->cancel();
     m_definitions->rollback();
 }
