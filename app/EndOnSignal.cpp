@@ -2,6 +2,7 @@
 
 #include "app/AnaForm.h"
 #include "data/fb/ClientShutdown.h"
+#include "data/fb/Firebird.h"
 #include "platform/TerminationSignals.h"
 #include "widgets/forms/ModalForm.h"
 
@@ -46,15 +47,12 @@ EndOnSignal::EndOnSignal(QObject *parent) : QObject(parent)
 
 EndOnSignal::~EndOnSignal() = default;
 
-bool EndOnSignal::isEnding()
-{
-    return g_ending.load();
-}
-
 void EndOnSignal::begin(int)
 {
     if (g_ending.exchange(true))
         return;
+    // A connection lost from here on stays lost: the exit gives it up.
+    db::Database::stopReconnecting();
     startDeadline();
     QTimer::singleShot(StepMilliseconds, this, &EndOnSignal::step);
 }

@@ -21,9 +21,6 @@ public:
     explicit EndOnSignal(QObject *parent = nullptr);
     ~EndOnSignal() override;
 
-    // An ending signal has come; the program is on its way out.
-    static bool isEnding();
-
 private:
     void begin(int signalNumber);
     void step();

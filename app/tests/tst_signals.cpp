@@ -163,6 +163,8 @@ class TestSignals : public QObject {
 private slots:
     void endsAsTheExitDoes_data();
     void endsAsTheExitDoes();
+    // Last: it stops reconnecting for the rest of this process.
+    void lostConnectionsStayLostOnceEnding();
 };
 
 void TestSignals::endsAsTheExitDoes_data()
@@ -221,6 +223,33 @@ void TestSignals::endsAsTheExitDoes()
     QCOMPARE(visitorNames(companyDb), QStringList{Saved});
     QVERIFY(QFile::exists(folder + QStringLiteral("/Ayarlar/ZG")));
     QVERIFY(QFile::exists(folder + QStringLiteral("/Ayarlar/ZC")));
+}
+
+void TestSignals::lostConnectionsStayLostOnceEnding()
+{
+    testsupport::TestDb files;
+    db::Database database;
+    database.setDatabaseName(files.createCompanyDatabase());
+    database.setPassword(QString::fromLatin1(testsupport::TestDb::password));
+    database.open();
+    const auto lose = [&database] {
+        db::Error shutdown(QStringLiteral("connection shutdown"), {335544856});
+        database.noteFailure(shutdown);
+        QVERIFY(database.isLost());
+    };
+
+    // While the program runs, the next action makes a lost connection again.
+    lose();
+    db::Database::reconnectLost();
+    QVERIFY(!database.isLost());
+
+    // Once it ends, a lost connection stays lost and the exit gives it up.
+    db::Database::stopReconnecting();
+    lose();
+    db::Database::reconnectLost();
+    QVERIFY(database.isLost());
+    database.close();
+    QVERIFY(!database.isConnected());
 }
 
 int main(int argc, char *argv[])
