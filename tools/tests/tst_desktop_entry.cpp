@@ -2,9 +2,10 @@
 // installation folder, checked by desktop-file-validate, for folder names
 // that need the format's quoting; refusals leave nothing behind.
 
+#include "tests/support/RunTool.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,27 +13,14 @@ namespace {
 
 const QString Bin = QStringLiteral(ZT_BIN_DIR);
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using testsupport::ToolResult;
 
-Result run(const QString &program, const QStringList &args, const QString &dataHome = {})
+ToolResult run(const QString &program, const QStringList &args, const QString &dataHome = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!dataHome.isEmpty())
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Result r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::runTool(program, args, {}, env);
 }
 
 // The program of an installation: only its place and mode matter here.
@@ -107,13 +95,13 @@ void TestDesktopEntry::entryStartsTheProgramOfTheFolder()
     QStringList args{"--target", target, "--menu"};
     if (!installed)
         args << "--firma" << "DEMO" << "--kullanici" << "admin" << "--sifre" << "admin";
-    const Result r = run(Bin + QStringLiteral("/ziyaretci-kurulum"), args, dataHome);
+    const ToolResult r = run(Bin + QStringLiteral("/ziyaretci-kurulum"), args, dataHome);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     // On a fresh folder the installation is made too.
     QVERIFY(QFile::exists(target + QStringLiteral("/Veritabani/FIRMA.FDB")) != installed);
 
     const QString entryPath = dataHome + QStringLiteral("/applications/ziyaretci-takip.desktop");
-    const Result valid = run(QStringLiteral("desktop-file-validate"), {entryPath});
+    const ToolResult valid = run(QStringLiteral("desktop-file-validate"), {entryPath});
     QVERIFY2(valid.code == 0 && valid.out.isEmpty() && valid.err.isEmpty(), qPrintable(valid.out + valid.err));
 
     QFile entryFile(entryPath);
@@ -152,8 +140,8 @@ void TestDesktopEntry::refusalsWriteNothing()
     putSettings(target);
     if (program)
         putProgram(target);
-    const Result r = run(Bin + QStringLiteral("/ziyaretci-kurulum"), QStringList{"--target", target, "--menu"} + extra,
-                         dataHome);
+    const ToolResult r = run(Bin + QStringLiteral("/ziyaretci-kurulum"), QStringList{"--target", target, "--menu"} + extra,
+                             dataHome);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(says), qPrintable(r.err));
     QVERIFY(!QFile::exists(dataHome));
