@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The program as a screen reader or desktop automation sees it (AT-SPI).
 
-Runs the real program on a demo installation, under a virtual X display and
-a private D-Bus session (the caller provides both: xvfb-run, dbus-run-session),
+Runs the real program on a demo installation, under a virtual X display of
+its own (Xvfb) and a private D-Bus session (the caller's dbus-run-session),
 and drives it by names only: fills the login by its field captions, opens
 every built area by its toolbar caption, reads the lists' cells and the
 detail panel's values. Every shown field and button must carry a name.
@@ -97,6 +97,28 @@ def nameless_controls(window):
             continue
         missing.append("%s under %s %r" % (role, parent.getRoleName() if parent else "-", parent.name if parent else ""))
     return missing
+
+
+def start_display():
+    """A virtual X display on a number the X server itself finds free.
+
+    Xvfb takes the number atomically through its lock file and reports it
+    (-displayfd), where a number chosen beforehand by a look at the lock
+    files (xvfb-run -a) may be taken meanwhile by another run."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as reported:
+        while not number.endswith(b"\n"):
+            chunk = reported.read(1)
+            if not chunk:
+                xvfb.kill()
+                xvfb.wait()
+                raise Failure("Xvfb did not start")
+            number += chunk
+    return xvfb, ":" + number.decode().strip()
 
 
 def program_node(pid):
@@ -223,7 +245,10 @@ def main():
         inside_names = isql_names(company_db, "GIRIS_CIKIS = 1")
         if not inside_names:
             raise Failure("the demo installation has no visitor inside")
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        xvfb, display = start_display()
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.pop("XAUTHORITY", None)
         program = subprocess.Popen([os.path.join(target, "Ziyaretci")], env=env)
         try:
             app = wait_for("the program on the accessibility bus", lambda: program_node(program.pid), timeout=30)
@@ -241,6 +266,8 @@ def main():
             if program.poll() is None:
                 program.kill()
             program.wait()
+            xvfb.terminate()
+            xvfb.wait()
     print("ok")
 
 
