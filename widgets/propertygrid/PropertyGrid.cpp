@@ -3,6 +3,7 @@
 #include "data/dataset/DataSource.h"
 #include "data/dataset/Dataset.h"
 #include "platform/Messages.h"
+#include "widgets/grid/GridTexts.h"
 #include "widgets/propertygrid/RowEditors.h"
 
 #include <QApplication>
@@ -262,7 +263,8 @@ QString PropertyGrid::displayText(const QString &rowName) const
         if (!hasCurrentRecord() || !m_dataset->hasField(r->field()))
             return {};
         // The dataset's own format: date-times, display formats, trimmed CHAR text.
-        return m_dataset->displayText(r->field());
+        const QString text = m_dataset->displayText(r->field());
+        return p.masked ? maskedText(text) : text;
     }
     return editorDisplayText(p, currentValue(r), r->lookupList());
 }
