@@ -120,7 +120,7 @@ void TFrm_Firma_Tanimlari::prepareSave()
     m_made = {};
     if (mode() != Mode::Add)
         return;
-    catalogue::CompanyDatabaseMaker maker(m_databaseFolder, m_files);
+    catalogue::CompanyDatabaseMaker maker(m_databaseFolder, m_files, *dataset()->transaction()->database());
     m_made = maker.make(db::Clock::now());
     try {
         dataset()->setValue(kDataYol, m_made.dataYol);
@@ -134,7 +134,7 @@ void TFrm_Firma_Tanimlari::saveFailed() noexcept
 {
     if (!m_made.isValid())
         return;
-    catalogue::CompanyDatabaseMaker(m_databaseFolder, m_files).discard(m_made);
+    catalogue::CompanyDatabaseMaker(m_databaseFolder, m_files, *dataset()->transaction()->database()).discard(m_made);
     m_made = {};
     try {
         if (dataset()->isEditing())

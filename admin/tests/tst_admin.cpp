@@ -13,7 +13,9 @@
 #include "data/filter/Clock.h"
 #include "data/modules/datamodul_firma.h"
 #include "platform/ScriptedPrompter.h"
+#include "platform/Paths.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/FbServer.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/grid/GridTexts.h"
 #include "widgets/propertygrid/PropertyGrid.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using testsupport::CatalogueFixture;
@@ -90,6 +93,7 @@ class TestAdmin : public QObject {
 
 private slots:
     void addedCompanyLogsInAtOnce();
+    void addedCompanyOnTheServerLogsInAtOnce();
     void nothingLeftBehind_data();
     void nothingLeftBehind();
     void closingGoesThroughTheChecks();
@@ -145,6 +149,60 @@ void TestAdmin::addedCompanyLogsInAtOnce()
     company.close();
     w->cxButton4->click();
     QTRY_VERIFY(w.isNull());
+}
+
+void TestAdmin::addedCompanyOnTheServerLogsInAtOnce()
+{
+    QTemporaryDir dir;
+    testsupport::FbServer server;
+    server.start();
+    const testsupport::FbServer::Installation site = server.install(dir.filePath(QStringLiteral("masa")));
+    platform::setApplicationFolder(site.target);
+    TFrm_DataModule_Firma module(nullptr);
+    module.IBDatabase->setDatabaseName(site.catalogueDatabase);
+    module.IBDatabase->open();
+    // This second's name is taken on the server already.
+    server.createCompanyDatabase(QStringLiteral("2024_09_15_07.FDB"));
+
+    db::ScopedFixedClock clock(kMorning);
+    ui::ScriptedPrompter prompter;
+    auto w = open(new TFrm_Firma_Tanimlari(&module, catalogue::DatabaseFiles::local()));
+    QCOMPARE(w->databaseFolder(), site.databaseFolder);
+    w->cxButton1->click();
+    type(w, kCode, QStringLiteral("S1"));
+    w->cxButton5->click();
+    QCOMPARE(prompter.count(), 0);
+    QCOMPARE(w->mode(), Mode::Browse);
+
+    QCOMPARE(login::checkLogin(module, QStringLiteral("S1"), site.userName, site.password),
+             login::CheckResult::Accepted);
+    const QString dataYol = module.Tbl_Firmalar->value(QStringLiteral("DATA_YOL")).toString();
+    QCOMPARE(dataYol, QStringLiteral("2024_09_15_08"));
+    db::Database company;
+    company.setDatabaseName(login::companyDatabaseName(site.databaseFolder, dataYol));
+    company.setPassword(server.sysdbaPassword());
+    company.open();
+    {
+        // The server made it from the company schema: its tables and procedures are there.
+        db::Transaction t(&company);
+        db::Query q(&t, QStringLiteral("select (select count(*) from RDB$PROCEDURES where RDB$SYSTEM_FLAG = 0), "
+                                       "(select count(*) from ZIYARETCI) from RDB$DATABASE"));
+        q.exec();
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toInt() > 0);
+        QCOMPARE(q.value(1).toInt(), 0);
+        q.close();
+        t.commit();
+    }
+    company.close();
+    QVERIFY(QFile::exists(QDir(server.databaseFolder()).filePath(QStringLiteral("2024_09_15_08.FDB"))));
+    w->cxButton4->click();
+    QTRY_VERIFY(w.isNull());
+
+    // A folder the server does not have: said so, nothing made.
+    catalogue::CompanyDatabaseMaker maker(server.databaseName(dir.filePath(QStringLiteral("yok"))),
+                                          catalogue::DatabaseFiles::local(), *module.IBDatabase);
+    QVERIFY_THROWS_EXCEPTION(catalogue::DatabaseError, maker.make(kMorning));
 }
 
 void TestAdmin::nothingLeftBehind_data()

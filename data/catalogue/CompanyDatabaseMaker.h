@@ -4,9 +4,18 @@
 // (year_hour_minute_second, 13 characters) with ".FDB". An existing company
 // database is never overwritten: when the name is taken, the next free
 // second's name is used.
+//
+// When the database folder lies on a Firebird server ("host:/path",
+// "host/port:/path"), the server makes the database from the company schema
+// script instead: its files belong to the server, and no copy made here
+// could reach them.
 
 #include <QDateTime>
 #include <QString>
+
+namespace db {
+class Database;
+}
 
 namespace catalogue {
 
@@ -28,7 +37,9 @@ struct MadeDatabase {
 
 class CompanyDatabaseMaker {
 public:
-    CompanyDatabaseMaker(const QString &databaseFolder, DatabaseFiles &files);
+    // `connection` is the catalogue's: a database made on a server is made
+    // with its login.
+    CompanyDatabaseMaker(const QString &databaseFolder, DatabaseFiles &files, const db::Database &connection);
 
     // Makes the database; throws catalogue::DatabaseError when it cannot
     // (nothing is left behind then).
@@ -37,9 +48,18 @@ public:
     // Never raises: a database that cannot be removed is left as it is.
     void discard(const MadeDatabase &made) noexcept;
 
+    // The company schema script the server's databases are made from.
+    static QString companySchema();
+
 private:
+    MadeDatabase copyTemplate(const QDateTime &moment);
+    MadeDatabase makeOnServer(const QDateTime &moment);
+    bool attaches(const QString &name) const;
+
     QString m_folder;
     DatabaseFiles &m_files;
+    QString m_user;
+    QString m_password;
 };
 
 }  // namespace catalogue
