@@ -1,9 +1,10 @@
 // ziyaretci-kurulum --target DIR [--db-folder DIR] [--firma CODE [--unvan TITLE]]
-//                   [--kullanici NAME [--sifre PASS]] [--demo]
+//                   [--kullanici NAME] [--demo]
 //
 // The database folder may lie on a Firebird server: "host:/path" or
-// "host/port:/path". The first user's password is read from standard input
-// when --sifre is not given, so that it need not stand on a command line.
+// "host/port:/path". The first user's password is taken from the environment
+// (ZIYARETCI_SIFRE) or else read from standard input, never from the command
+// line: every user of the machine can read a process's command line.
 
 #include "tools/Kurulum.h"
 #include "data/fb/Firebird.h"
@@ -48,7 +49,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Ziyaretçi Takip kurulumu: ayar dosyası, firma kataloğu (FIRMA.FDB), boş şablon "
-        "(Bos_Data/DATA.FDB); isteğe bağlı ilk firma, ilk kullanıcı ve örnek veriler."));
+        "(Bos_Data/DATA.FDB); isteğe bağlı ilk firma, ilk kullanıcı ve örnek veriler. İlk kullanıcının "
+        "şifresi ZIYARETCI_SIFRE ortam değişkeninden, o yoksa standart girişten okunur."));
     parser.addHelpOption();
     const QCommandLineOption targetOpt(QStringLiteral("target"), QStringLiteral("Programın klasörü (Ayarlar/ buraya)."),
                                        QStringLiteral("DIR"));
@@ -62,12 +64,9 @@ int main(int argc, char *argv[])
                                       QStringLiteral("TITLE"));
     const QCommandLineOption userOpt(QStringLiteral("kullanici"), QStringLiteral("İlk kullanıcının adı."),
                                      QStringLiteral("NAME"));
-    const QCommandLineOption passOpt(QStringLiteral("sifre"),
-                                     QStringLiteral("İlk kullanıcının şifresi; verilmezse standart girişten okunur."),
-                                     QStringLiteral("PASS"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
                                      QStringLiteral("İlk firmanın veritabanına örnek veriler ekler."));
-    parser.addOptions({targetOpt, dbOpt, firmaOpt, unvanOpt, userOpt, passOpt, demoOpt});
+    parser.addOptions({targetOpt, dbOpt, firmaOpt, unvanOpt, userOpt, demoOpt});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -91,18 +90,18 @@ int main(int argc, char *argv[])
     o.firma = parser.value(firmaOpt);
     o.unvan = parser.value(unvanOpt);
     o.kullanici = parser.value(userOpt);
-    o.sifre = parser.value(passOpt);
     o.demo = parser.isSet(demoOpt);
-    if (o.kullanici.isEmpty() && parser.isSet(passOpt))
-        return fail(QStringLiteral("--sifre yalnız --kullanici ile verilebilir."));
-    if (!o.kullanici.isEmpty() && !parser.isSet(passOpt))
-        o.sifre = readPassword(err);
-    if (!o.kullanici.isEmpty() && o.sifre.isEmpty())
-        return fail(QStringLiteral("İlk kullanıcının şifresi boş olamaz: --sifre ile ya da standart girişten verin."));
     if (o.demo && o.firma.isEmpty())
         return fail(QStringLiteral("--demo örnek verileri ilk firmaya yazar: --firma CODE de verilmeli."));
     if (parser.isSet(unvanOpt) && o.firma.isEmpty())
         return fail(QStringLiteral("--unvan yalnız --firma ile verilebilir."));
+    if (!o.kullanici.isEmpty()) {
+        const QByteArray fromEnvironment = qgetenv("ZIYARETCI_SIFRE");
+        o.sifre = fromEnvironment.isEmpty() ? readPassword(err) : QString::fromLocal8Bit(fromEnvironment);
+        if (o.sifre.isEmpty())
+            return fail(QStringLiteral("İlk kullanıcının şifresi boş olamaz: ZIYARETCI_SIFRE ortam değişkeniyle ya "
+                                       "da standart girişten verin."));
+    }
 
     try {
         o.schemaDir = kurulum::findSchemaDir(QCoreApplication::applicationDirPath());
