@@ -3,6 +3,7 @@
 #include "admin/Firma.h"
 #include "admin/Kullanici.h"
 #include "reports/GridExport.h"
+#include "reports/TanimliRapor.h"
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
 #include "visitors/Commands.h"
@@ -83,6 +84,7 @@ void registerAllAreas()
     registerHandler(QStringLiteral("dxBarButton3Click"), [] { ShowPersonelForm(); });
     registerHandler(QStringLiteral("dxBarButton4Click"), [] { ShowKullaniciForm(); });
     registerHandler(QStringLiteral("dxBarButton5Click"), [] { ShowFirmaForm(); });
+    registerHandler(QStringLiteral("dxBarButton6Click"), [] { ShowTanimliRaporForm(); });
 }
 
 }  // namespace areas
