@@ -180,17 +180,24 @@ void ListDetailWindow::dropChanges()
     reread();
 }
 
-void ListDetailWindow::cxButton1Click()
+void ListDetailWindow::startEditing(Mode mode, const std::function<void()> &step)
 {
     beginWork();
     try {
-        m_design.dataset->append();  // the generator gives the key now; written by "Tamam"
+        step();
     } catch (const std::exception &error) {
+        // Deletes made before stay pending unless the failure ended the unit.
         if (m_deleted == 0 || db::UnitOfWork::isFinal(error))
             dropChanges();
         throw;
     }
-    enterEditing(Mode::Add);
+    enterEditing(mode);
+}
+
+void ListDetailWindow::cxButton1Click()
+{
+    // The generator gives the key now; the row is written by "Tamam".
+    startEditing(Mode::Add, [this] { m_design.dataset->append(); });
 }
 
 void ListDetailWindow::cxButton2Click()
@@ -200,18 +207,12 @@ void ListDetailWindow::cxButton2Click()
         ui::message(this, m_design.nothingToChange, QStringLiteral("Bilgi"), ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
-    beginWork();
-    try {
+    startEditing(Mode::Change, [data] {
         // The row as it is now, held until the edit is saved or dropped:
         // another desk cannot change it meanwhile.
         data->lockCurrentRow();
         data->edit();
-    } catch (const std::exception &error) {
-        if (m_deleted == 0 || db::UnitOfWork::isFinal(error))
-            dropChanges();
-        throw;
-    }
-    enterEditing(Mode::Change);
+    });
 }
 
 void ListDetailWindow::cxButton3Click()

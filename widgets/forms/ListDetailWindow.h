@@ -25,6 +25,7 @@
 #include <QSize>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -150,6 +151,10 @@ private:
     // Drops what is pending and shows the rows as they are.
     void dropChanges();
     void endEditing();
+    // Begins the unit, runs `step` (append or edit) and enters `mode`. When
+    // the step fails, the unit is dropped unless deletes made before wait in
+    // it and the failure left it usable.
+    void startEditing(Mode mode, const std::function<void()> &step);
     void enterEditing(Mode mode);
     void showState();
     void reread();
