@@ -5,6 +5,7 @@
 #include "data/catalogue/CompanyDatabaseMaker.h"
 #include "data/catalogue/DatabaseError.h"
 #include "data/catalogue/DatabaseFiles.h"
+#include "data/fb/Firebird.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,14 @@ using catalogue::DatabaseError;
 using catalogue::DatabaseFiles;
 
 namespace {
+
+// A maker for a local folder: the catalogue's connection serves only a
+// folder on a server.
+CompanyDatabaseMaker makerFor(const QString &folder, catalogue::DatabaseFiles &files)
+{
+    static db::Database unused;
+    return CompanyDatabaseMaker(folder, files, unused);
+}
 
 // Names taken by other companies, and copies that go no further than this
 // (recorded, never made).
@@ -94,7 +103,7 @@ void TestCatalogue::nextFreeSecond()
     QFETCH(QString, made);
     NamesOnly files;
     files.taken = QSet<QString>(taken.begin(), taken.end());
-    const catalogue::MadeDatabase result = CompanyDatabaseMaker(QStringLiteral("/veri"), files).make(moment);
+    const catalogue::MadeDatabase result = makerFor(QStringLiteral("/veri"), files).make(moment);
     QCOMPARE(result.dataYol, made);
     QCOMPARE(result.dataYol.size(), 13);
     QCOMPARE(result.name, QStringLiteral("/veri/") + made + QStringLiteral(".FDB"));
@@ -112,7 +121,7 @@ void TestCatalogue::copyIsWholeAndNeverOverwrites()
     const QDateTime moment(QDate(2024, 9, 15), QTime(9, 15, 7));
 
     // Two companies in one second get two files, each the template's bytes.
-    CompanyDatabaseMaker maker(dir.path(), DatabaseFiles::local());
+    CompanyDatabaseMaker maker = makerFor(dir.path(), DatabaseFiles::local());
     const catalogue::MadeDatabase first = maker.make(moment);
     const catalogue::MadeDatabase second = maker.make(moment);
     QCOMPARE(first.name, dir.filePath(QStringLiteral("2024_09_15_07.FDB")));
@@ -126,7 +135,7 @@ void TestCatalogue::copyIsWholeAndNeverOverwrites()
     TakenMeanwhile racing;
     racing.hidden = QStringLiteral("2024_09_15_07.FDB");
     QFile::remove(second.name);
-    const catalogue::MadeDatabase third = CompanyDatabaseMaker(dir.path(), racing).make(moment);
+    const catalogue::MadeDatabase third = makerFor(dir.path(), racing).make(moment);
     QCOMPARE(third.dataYol, QStringLiteral("2024_09_15_08"));
     QCOMPARE(contents(first.name), QByteArray("another company"));
     QCOMPARE(contents(third.name), bytes);
@@ -148,7 +157,7 @@ void TestCatalogue::failuresLeaveNothing()
         return false;
     };
     // No template: the operator is told which file is missing.
-    QVERIFY(refused([&] { CompanyDatabaseMaker(dir.path(), DatabaseFiles::local()).make(QDateTime::currentDateTime()); },
+    QVERIFY(refused([&] { makerFor(dir.path(), DatabaseFiles::local()).make(QDateTime::currentDateTime()); },
                     QStringLiteral("Boş firma veritabanı (şablon) okunamadı"), QStringLiteral("Bos_Data/DATA.FDB")));
     // A database folder that is gone.
     write(dir.filePath(QStringLiteral("DATA.FDB")), "template");
