@@ -29,7 +29,8 @@ void quietHeadlessPlatform(QtMsgType type, const QMessageLogContext &context, co
 int main(int argc, char *argv[])
 {
     standardHandler = qInstallMessageHandler(quietHeadlessPlatform);
-    ZiyaretciApplication app(argc, argv);
+    Application app(argc, argv);
+    app.prepare();
     if (argc != 2) {
         QTextStream(stderr) << "usage: zt_desk FOLDER" << Qt::endl;
         return 2;
