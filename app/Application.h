@@ -9,13 +9,15 @@ class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
 
+    // What the program needs before its login window: the title, Qt's
+    // Turkish texts, the icon, the font substitutes and every area's
+    // registrations. run() does it first; a desk driven by tests calls it
+    // and then drives the windows itself.
+    void prepare();
+
     // Runs the program; returns its exit status (0 also after the login was
     // cancelled, or after an ending signal).
     int run();
-    // What the windows need before any opens: the title, Qt's Turkish
-    // texts, the icon, the font substitutes and every area's registrations.
-    // run() does it first; a program that drives the windows itself calls it.
-    void prepare();
 
     // Anything a handler lets escape reaches the general error box; the program goes on.
     bool notify(QObject *receiver, QEvent *event) override;

@@ -197,13 +197,13 @@ QVector<DeskDriver::Action> DeskDriver::cycleActions(std::shared_ptr<CycleRun> r
     };
 
     Action entry{QStringLiteral("giriş"),
-                 [=] {
+                 [=, this] {
                      return QVector<Step>{
                          [=] {
                              clockAt(0);
                              FRMANAFORM->runHandler(QStringLiteral("z_giris_ekleClick"));
                          },
-                         [=] {
+                         [=, this] {
                              widgets::EntryForm *f = form();
                              if (!f)
                                  return;
@@ -230,7 +230,10 @@ QVector<DeskDriver::Action> DeskDriver::cycleActions(std::shared_ptr<CycleRun> r
                  }};
     Action photo{QStringLiteral("fotoğraf"),
                  [=] {
-                     return QVector<Step>{focus(false), [] { Frm_Ziyaretciler->cxButton2->click(); }};  // "Fotograf Çek"
+                     return QVector<Step>{focus(false), [] {
+                                              Frm_Ziyaretciler->cxButton1->click();  // "Kameraya Bağlan"
+                                              Frm_Ziyaretciler->cxButton2->click();  // "Fotograf Çek"
+                                          }};
                  },
                  [run] {
                      const int row = rowOf(insideList(), QStringLiteral("ID"), run->visit);

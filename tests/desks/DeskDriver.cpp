@@ -1,5 +1,6 @@
 #include "tests/desks/DeskDriver.h"
 
+#include "tests/support/PictureCamera.h"
 #include "tests/desks/DeskLists.h"
 
 #include "app/AnaForm.h"
@@ -84,12 +85,14 @@ DeskDriver::DeskDriver(const QString &programFolder, QObject *parent)
     : QObject(parent), m_folder(programFolder), m_out(stdout)
 {
     platform::setApplicationFolder(m_folder);
+    platform::setCameraFactory([] { return std::make_unique<testsupport::PictureCamera>(); });
 }
 
 DeskDriver::~DeskDriver()
 {
     db::Clock::setInstance(nullptr);
     delete m_login;
+    platform::setCameraFactory({});
 }
 
 void DeskDriver::serve()
@@ -324,6 +327,7 @@ QVector<DeskDriver::Step> DeskDriver::stepsFor(const QStringList &command, bool 
                 m_extra << QStringLiteral("err\tno visitor list");
                 return;
             }
+            Frm_Ziyaretciler->cxButton1->click();  // "Kameraya Bağlan" (kept once connected)
             Frm_Ziyaretciler->cxButton2->click();
         }};
     if (verb == QLatin1String("clock") && command.size() == 2) {

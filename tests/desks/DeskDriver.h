@@ -16,7 +16,8 @@
 //   tamam | iptal              the entry form's buttons
 //   archive | choose ID        the archive button of "Adı Soyadı"; "SEÇ" on a
 //                              known visitor in the archive window
-//   photo                      "Fotograf Çek"
+//   photo                      "Kameraya Bağlan" (a camera showing a fixed
+//                              picture), then "Fotograf Çek"
 //   clock ISO | clock system   the desk's clock
 //   state                      the lists' rows and states
 //   cycles DESK FIRST COUNT [perday N] [hold N]

@@ -4,6 +4,7 @@
 // databases, usually on a Firebird server that other desks share.
 
 #include "app/Application.h"
+#include "platform/TerminationSignals.h"
 #include "tests/desks/DeskDriver.h"
 
 #include <QTextStream>
@@ -30,7 +31,6 @@ int main(int argc, char *argv[])
 {
     standardHandler = qInstallMessageHandler(quietHeadlessPlatform);
     Application app(argc, argv);
-    app.prepare();
     if (argc != 2) {
         QTextStream(stderr) << "usage: zt_desk FOLDER" << Qt::endl;
         return 2;
@@ -38,6 +38,10 @@ int main(int argc, char *argv[])
     // The login window closes before the main window is the only one; the
     // desk ends when its driver says so, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
+    app.prepare();
+    // An ending signal ends the desk; its driver's work is the test's.
+    QObject::connect(platform::TerminationSignals::instance(), &platform::TerminationSignals::requested, &app,
+                     [] { QCoreApplication::exit(1); });
     desks::DeskDriver desk(QString::fromLocal8Bit(argv[1]));
     desk.serve();
     return app.exec();

@@ -294,7 +294,10 @@ void TestDesks::outOfDateListDoesNotUndoAnotherDesksWork()
     Reply r = say(*a, "focus", cardReturn ? "cikis" : "giris", 10);
     QVERIFY2(r.errors().isEmpty(), qPrintable(describe(r)));  // the old row is still listed
     if (action == QLatin1String("photo")) {
+        // The photograph is A's only change: it is stored beside B's exit.
         r = say(*a, "photo");
+        QVERIFY2(r.headlines() == QStringList{QStringLiteral("Fotograf Kaydedildi.")}, qPrintable(describe(r)));
+        QVERIFY(!column(10, "RESIM").toByteArray().isEmpty());
     } else if (action == QLatin1String("correct")) {
         r = say(*a, "run", "z_giris_duzenleClick");
         if (r.top == kEntryForm) {
