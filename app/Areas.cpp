@@ -2,6 +2,7 @@
 
 #include "data/modules/DataModul.h"
 #include "reports/GridExport.h"
+#include "reports/TanimliRapor.h"
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
 #include "vehicles/Araclar.h"
@@ -163,6 +164,7 @@ void registerAllAreas()
     registerHandler(QStringLiteral("dxBarButton1Click"), [] { ShowZiyaretciKartiForm(); });
     registerHandler(QStringLiteral("dxBarButton2Click"), [] { ShowDepartmanForm(); });
     registerHandler(QStringLiteral("dxBarButton3Click"), [] { ShowPersonelForm(); });
+    registerHandler(QStringLiteral("dxBarButton6Click"), [] { ShowTanimliRaporForm(); });
 }
 
 }  // namespace areas
