@@ -199,6 +199,8 @@ void DataGrid::buildViews()
     m_panelClear->setToolTip(gridText(GridText::FilterPanelClear));
     m_panelSwitch = new QCheckBox(m_panel);
     m_panelSwitch->setToolTip(gridText(GridText::FilterPanelSwitch));
+    m_panelClear->setAccessibleName(gridText(GridText::FilterPanelClear));
+    m_panelSwitch->setAccessibleName(gridText(GridText::FilterPanelSwitch));
     m_panelText = new QLabel(m_panel);
     m_panelText->setTextFormat(Qt::PlainText);
     panelLayout->addWidget(m_panelClear);
@@ -225,6 +227,13 @@ void DataGrid::buildViews()
         if (m_filterRow)
             updatePrompt();
     });
+}
+
+void DataGrid::setListName(const QString &name)
+{
+    setAccessibleName(name);
+    for (GridView *view : {m_main, m_left, m_right})
+        view->setAccessibleName(name);
 }
 
 void DataGrid::setMode(Mode mode)
@@ -1049,6 +1058,7 @@ void DataGrid::buildFilterRowEditors()
             editor = edit;
         }
         editor->setObjectName(col.objectName + QStringLiteral("_filter"));
+        editor->setAccessibleName(col.caption);
         GridView *owner = col.band == Band::Left ? m_left : (col.band == Band::Right ? m_right : m_main);
         owner->gridHeader()->setFilterEditor(c, editor);
         m_filterEditors.insert(c, editor);
