@@ -10,7 +10,7 @@
 #include "platform/ScriptedPrompter.h"
 #include "tests/support/Captions.h"
 #include "tests/support/CompanyFixture.h"
-#include "tests/support/FakeCamera.h"
+#include "tests/support/PictureCamera.h"
 #include "vehicles/Araclar.h"
 #include "widgets/forms/Photograph.h"
 #include "widgets/grid/DataGrid.h"
@@ -206,7 +206,7 @@ void TestAraclar::menusAndButtons()
 
 void TestAraclar::photographGoesToTheVehicleInside()
 {
-    testsupport::ScopedFakeCamera camera;
+    testsupport::ScopedPictureCamera camera;
     Desk d;
     d.open(QSize(1155, 690));
     TFrm_Araclar *w = d.w;

@@ -9,7 +9,7 @@
 #include "platform/ScriptedPrompter.h"
 #include "platform/camera/Camera.h"
 #include "tests/support/CompanyFixture.h"
-#include "tests/support/FakeCamera.h"
+#include "tests/support/PictureCamera.h"
 #include "visitors/Ziyaretciler.h"
 #include "widgets/forms/Photograph.h"
 #include "widgets/grid/DataGrid.h"
@@ -34,8 +34,7 @@
 #include <stdexcept>
 
 using testsupport::CompanyFixture;
-using testsupport::FakeCamera;
-using testsupport::ScopedFakeCamera;
+using testsupport::ScopedPictureCamera;
 
 namespace {
 
@@ -120,6 +119,12 @@ struct Desk {
         QCoreApplication::processEvents();
     }
 };
+
+// A camera that connects and shows a fixed green picture.
+std::unique_ptr<testsupport::PictureCamera> greenCamera()
+{
+    return std::make_unique<testsupport::PictureCamera>(testsupport::PictureCamera::plainPicture(QColor(0, 200, 0)));
+}
 
 }  // namespace
 
@@ -266,7 +271,7 @@ void TestZiyaretciler::takePhotoNeedsALivePicture()
         }
     }
     {
-        ScopedFakeCamera camera;
+        ScopedPictureCamera camera;
         Desk d;
         d.visit(1, QStringLiteral("FOTOLU"), Now.addSecs(-600), {}, red);
         d.open();
@@ -284,7 +289,7 @@ void TestZiyaretciler::takePhotoNeedsALivePicture()
 
 void TestZiyaretciler::photographLifecycle()
 {
-    ScopedFakeCamera camera;
+    ScopedPictureCamera camera;
     Desk d;
     d.visit(7, QStringLiteral("ZİYARETÇİ"), Now.addSecs(-3600));
     d.open();
@@ -344,7 +349,7 @@ void TestZiyaretciler::photographLifecycle()
 
 void TestZiyaretciler::photographFailedWriteIsReportedAndDropped()
 {
-    ScopedFakeCamera camera;
+    ScopedPictureCamera camera;
     Desk d;
     d.visit(1, QStringLiteral("KİLİTLİ"), Now.addSecs(-600));
     d.open();
@@ -547,7 +552,7 @@ void TestZiyaretciler::photographCopiesTheCameraPanel()
     int created = 0;
     platform::setCameraFactory([&created] {
         ++created;
-        return std::make_unique<FakeCamera>();
+        return greenCamera();
     });
     Desk d;
     d.visit(1, QStringLiteral("FOTOLU"), Now.addSecs(-600));
