@@ -213,7 +213,8 @@ void TestAnaForm::builtAreasAndDefinitionsAreWired()
     QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("a_kart_teslimi"))->text(),
              QStringLiteral("Ziyaretçi Kartı Teslimi"));
     QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("a_giris_duzenle"))->text(), QStringLiteral("Araç Giriş Düzenle"));
-    for (const char *entry : {"dxBarButton1", "dxBarButton2", "dxBarButton3", "dxBarButton6"})
+    for (const char *entry : {"dxBarButton1", "dxBarButton2", "dxBarButton3", "dxBarButton4", "dxBarButton5",
+                              "dxBarButton6"})
         QVERIFY2(FRMANAFORM->findChild<QAction *>(QLatin1String(entry))->isVisible(), entry);
     auto *bar = static_cast<widgets::ToolBar *>(FRMANAFORM->dxBarManager1Bar1);
     QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton1));
