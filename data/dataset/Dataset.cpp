@@ -1,26 +1,13 @@
 #include "data/dataset/Dataset.h"
 
 #include "data/Formats.h"
+#include "data/dataset/RowStore.h"
 #include "data/dataset/SqlShape.h"
 #include "data/filter/Clock.h"
 
 #include <QPointer>
 #include <map>
 #include <numeric>
-
-namespace db {
-
-namespace {
-
-// A blob column's value before it has been read: the id the row carries.
-struct BlobRef {
-    QByteArray id;
-};
-
-}  // namespace
-}  // namespace db
-
-Q_DECLARE_METATYPE(db::BlobRef)
 
 namespace db {
 
@@ -215,6 +202,7 @@ bool isNullValue(const QVariant &v)
 // first, so that it is never held twice.
 constexpr int kRowsKeptWhileRereading = 50000;
 
+
 Error notOpen(const QString &name)
 {
     return Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name));
@@ -239,9 +227,11 @@ struct Dataset::Impl {
     QHash<QString, int> fieldByName;
     int keyIndex = -1;
 
-    // Every fetched row, in the order read; `visible` lists those passing
-    // the filter, ascending.
-    mutable QList<QVariantList> rows;
+    // Every fetched row is kept in `store`; `rows` lists them in the order
+    // read (a row's index here is what the rest of the class calls a row),
+    // `visible` those passing the filter, ascending.
+    mutable RowStore store;
+    QVector<int> rows;
     QVector<int> visible;
     int current = -1;  // index into visible
 
@@ -329,37 +319,57 @@ struct Dataset::Impl {
 
     bool editing() const { return state == State::Edit || state == State::Insert; }
 
-    // Blob contents are read the first time a row's value is asked for.
-    // `rowIdx` names the row when the slot is one of `rows`.
-    QVariant resolve(QVariant &slot, int fieldIndex, int rowIdx = -1) const
+    // A blob's content from its id, as the column holds it (memo text or bytes).
+    QVariant readBlobContent(int fieldIndex, const QByteArray &id) const
+    {
+        const QByteArray bytes = Query::readBlob(tr(), id);
+        if (columns[fieldIndex].type == FieldType::Memo)
+            return memoText(columns[fieldIndex], bytes);
+        return bytes;
+    }
+
+    // Blob contents of a row being edited or bound are read when needed.
+    QVariant resolve(QVariant &slot, int fieldIndex) const
     {
         if (!isBlobRef(slot))
             return slot;
-        QByteArray bytes;
+        slot = readBlobContent(fieldIndex, slot.value<BlobRef>().id);
+        return slot;
+    }
+
+    // A kept value; blob contents are read the first time they are asked for.
+    QVariant storedValue(int rowIdx, int fieldIndex) const
+    {
+        const int at = rows[rowIdx];
+        if (store.kind(fieldIndex) != RowStore::Kind::Blob)
+            return store.value(at, fieldIndex);
+        if (const QVariant *content = store.blobContent(at, fieldIndex))
+            return *content;
+        const QByteArray id = store.blobId(at, fieldIndex);
+        if (id.isEmpty())
+            return QVariant();
+        QVariant content;
         try {
-            bytes = Query::readBlob(tr(), slot.value<BlobRef>().id);
+            content = readBlobContent(fieldIndex, id);
         } catch (const Error &) {
             // Another connection may have replaced the blob since the row was
             // read and the old one been swept away: take the row's blob as it
             // is now.
-            if (rowIdx < 0 || !const_cast<Impl *>(this)->statement(const_cast<Impl *>(this)->refreshQuery, refreshSql))
+            auto *self = const_cast<Impl *>(this);
+            if (!self->statement(self->refreshQuery, refreshSql))
                 throw;
             bool found = false;
-            const QVariantList now = const_cast<Impl *>(this)->rereadRow(rows[rowIdx], &found);
+            const QVariantList now = self->rereadRow(store.row(at), &found);
             if (!found)
                 throw;
             const QVariant fresh = now.value(fieldIndex);
-            bytes = isBlobRef(fresh) ? Query::readBlob(tr(), fresh.value<BlobRef>().id) : fresh.toByteArray();
-            if (!isBlobRef(fresh) && (!fresh.isValid() || fresh.isNull())) {
-                slot = QVariant();
-                return slot;
-            }
+            if (isBlobRef(fresh))
+                content = readBlobContent(fieldIndex, fresh.value<BlobRef>().id);
+            else if (fresh.isValid() && !fresh.isNull())
+                content = fresh;
         }
-        if (columns[fieldIndex].type == FieldType::Memo)
-            slot = QString::fromUtf8(bytes);
-        else
-            slot = bytes;
-        return slot;
+        store.setBlobContent(at, fieldIndex, content);
+        return content;
     }
 
     QVariant cell(int rowIdx, int fieldIndex) const
@@ -370,7 +380,51 @@ struct Dataset::Impl {
             QVariant &slot = const_cast<QVariantList &>(buffer)[fieldIndex];
             return resolve(slot, fieldIndex);
         }
-        return resolve(rows[rowIdx][fieldIndex], fieldIndex, rowIdx);
+        return storedValue(rowIdx, fieldIndex);
+    }
+
+    // A value as it is kept, for views and filters that go through many rows.
+    CellView view(int rowIdx, int fieldIndex) const
+    {
+        CellView v;
+        if (rowIdx < 0 || rowIdx >= rows.size() || fieldIndex < 0 || fieldIndex >= columns.size())
+            return v;
+        if (editing() && rowIdx == rowIndex(current)) {
+            v.kind = CellView::Kind::Variant;
+            v.variant = cell(rowIdx, fieldIndex);
+            return v;
+        }
+        const int at = rows[rowIdx];
+        const RowStore::Kind kind = store.kind(fieldIndex);
+        if (kind == RowStore::Kind::Blob || kind == RowStore::Kind::Other) {
+            v.kind = CellView::Kind::Variant;
+            v.variant = storedValue(rowIdx, fieldIndex);
+            return v;
+        }
+        if (store.isNull(at, fieldIndex))
+            return v;
+        switch (kind) {
+        case RowStore::Kind::Integer: v.kind = CellView::Kind::Integer; break;
+        case RowStore::Kind::Number:
+            v.kind = CellView::Kind::Number;
+            v.number = store.number(at, fieldIndex);
+            return v;
+        case RowStore::Kind::Moment: v.kind = CellView::Kind::Moment; break;
+        case RowStore::Kind::Date: v.kind = CellView::Kind::Date; break;
+        case RowStore::Kind::Time: v.kind = CellView::Kind::Time; break;
+        case RowStore::Kind::Boolean: v.kind = CellView::Kind::Boolean; break;
+        case RowStore::Kind::Text: {
+            const StoredText t = store.text(at, fieldIndex);
+            v.kind = CellView::Kind::Text;
+            v.bytes = t.bytes;
+            v.size = t.size;
+            v.utf8 = t.utf8;
+            return v;
+        }
+        default: break;
+        }
+        v.integer = store.integer(at, fieldIndex);
+        return v;
     }
 
     // The filter made ready for the present columns; made again whenever
@@ -384,30 +438,21 @@ struct Dataset::Impl {
     {
         if (!preparedFilter.isInForce())
             return true;
-        return preparedFilter.matches([&](int idx) { return cell(rowIdx, idx); });
+        return preparedFilter.matches([&](int idx) { return view(rowIdx, idx); });
     }
 
     void rebuildVisible()
     {
-        visible.clear();
+        // A fresh vector: a long list's old one goes back to the allocator.
+        visible = QVector<int>();
         const int n = int(rows.size());
         if (!preparedFilter.isInForce()) {
             visible.resize(n);
             std::iota(visible.begin(), visible.end(), 0);
             return;
         }
-        int r = 0;
-        QVariant resolved;
-        // Cells are looked at in place; only a blob not read yet makes a value.
-        const auto cellAt = [&](int idx) -> const QVariant & {
-            const QVariant &slot = std::as_const(rows)[r][idx];
-            if (!isBlobRef(slot))
-                return slot;
-            resolved = resolve(rows[r][idx], idx, r);
-            return resolved;
-        };
-        for (r = 0; r < n; ++r)
-            if (preparedFilter.matches(cellAt))
+        for (int r = 0; r < n; ++r)
+            if (preparedFilter.matches([&](int idx) { return view(r, idx); }))
                 visible.append(r);
     }
 
@@ -415,7 +460,19 @@ struct Dataset::Impl {
     {
         if (keyIndex < 0 || rowIdx < 0 || rowIdx >= rows.size())
             return QVariant();
-        return rows[rowIdx][keyIndex];
+        return store.value(rows[rowIdx], keyIndex);
+    }
+
+    // The rows as they are kept: values of one row, and all rows dropped.
+    QVariantList rowValues(int rowIdx) const { return store.row(rows[rowIdx]); }
+    // The row for binding its values (old values of guards, keys).
+    QVariantList wireRow(int rowIdx) const { return store.wireRow(rows[rowIdx]); }
+    void setRowValues(int rowIdx, const QVariantList &values) { store.set(rows[rowIdx], values); }
+    void dropAllRows()
+    {
+        rows = QVector<int>();
+        visible = QVector<int>();
+        store.clear();
     }
 
     QVariant masterId() const
@@ -526,12 +583,9 @@ struct Dataset::Impl {
         prepareFilter();
     }
 
-    // Runs the select (with the filter's ranges) and replaces every row.
-    void fetchAll()
+    // The select's parameters: the filter's ranges and the master's id.
+    void bindSelect(Query *query, const QVector<FilterCondition> &pushed)
     {
-        QVector<FilterCondition> pushed;
-        Query *query = selectForRanges(pushed);
-        takeColumns(*query);
         query->clearBindings();
         for (const QString &name : query->parameterNames()) {
             if (name.startsWith(QLatin1String("__RANGE_FROM")))
@@ -541,41 +595,37 @@ struct Dataset::Impl {
             else if (name == QLatin1String("ID") && master)
                 query->bindValue(name, masterId());
         }
+    }
+
+    // Runs the select (with the filter's ranges) and replaces every row.
+    void fetchAll()
+    {
+        QVector<FilterCondition> pushed;
+        Query *query = selectForRanges(pushed);
+        takeColumns(*query);
+        bindSelect(query, pushed);
         boundMasterId = masterId();
         lastSelectSql = query->sql();
         query->exec();
 
-        const int n = int(columns.size());
-        QVector<bool> lazy(n);
-        for (int c = 0; c < n; ++c)
-            lazy[c] = columns[c].type == FieldType::Memo || columns[c].type == FieldType::Blob;
         // The rows read before stay until the new ones are in, unless the
         // list is long: years of visits must not be held twice.
-        if (rows.size() > kRowsKeptWhileRereading) {
-            rows.clear();
-            visible.clear();
-        }
-        QList<QVariantList> fresh;
+        if (rows.size() > kRowsKeptWhileRereading)
+            dropAllRows();
+        auto fresh = std::make_unique<RowStore>();
+        fresh->reset(columns);
+        QVector<int> freshRows;
         try {
-            while (query->next()) {
-                QVariantList row(n);
-                QVariant *cells = row.data();
-                for (int c = 0; c < n; ++c) {
-                    if (lazy[c]) {
-                        const QByteArray id = query->blobId(c);
-                        if (!id.isEmpty())
-                            cells[c] = QVariant::fromValue(BlobRef{id});
-                    } else {
-                        cells[c] = query->value(c);
-                    }
-                }
-                fresh.append(std::move(row));
-            }
+            while (query->next())
+                freshRows.append(fresh->appendFrom(*query));
         } catch (...) {
             query->close();
             throw;
         }
-        rows = std::move(fresh);
+        dropAllRows();
+        store = std::move(*fresh);
+        fresh.reset();
+        rows = std::move(freshRows);
         pushedRanges = pushed;
         rebuildVisible();
     }
@@ -584,8 +634,20 @@ struct Dataset::Impl {
     {
         if (keyIndex < 0 || !key.isValid() || key.isNull())
             return -1;
+        if (store.kind(keyIndex) == RowStore::Kind::Integer) {
+            bool ok = false;
+            const qint64 wanted = key.toLongLong(&ok);
+            if (ok) {
+                for (int v = 0; v < visible.size(); ++v) {
+                    const int at = rows[visible[v]];
+                    if (!store.isNull(at, keyIndex) && store.integer(at, keyIndex) == wanted)
+                        return v;
+                }
+                return -1;
+            }
+        }
         for (int v = 0; v < visible.size(); ++v)
-            if (sameValue(rows[visible[v]][keyIndex], key))
+            if (sameValue(keyOf(visible[v]), key))
                 return v;
         return -1;
     }
@@ -635,7 +697,7 @@ struct Dataset::Impl {
     // Inserts a row into `rows` at `rowIdx`, shown at `visiblePos`.
     void insertRowAt(int rowIdx, int visiblePos, const QVariantList &values)
     {
-        rows.insert(rowIdx, values);
+        rows.insert(rowIdx, store.append(values));
         for (int &v : visible)
             if (v >= rowIdx)
                 ++v;
@@ -760,7 +822,8 @@ struct Dataset::Impl {
     // read with, the edit's expectations added. False when nothing changed.
     bool writeUpdate(int r)
     {
-        QVariantList &old = rows[r];
+        const QVariantList old = rowValues(r);
+        QVariantList wire = wireRow(r);
         QStringList sets;
         QVector<QPair<QString, QVariant>> values;
         Guarded g;
@@ -770,11 +833,11 @@ struct Dataset::Impl {
             const QString name = columns[i].name;
             sets << QStringLiteral("%1 = :%2").arg(columnName(i), name);
             values.append({name, sendable(buffer, i)});
-            addGuard(g, i, sendable(old, i), QStringLiteral("OLD_") + name);
+            addGuard(g, i, sendable(wire, i), QStringLiteral("OLD_") + name);
         }
         if (sets.isEmpty())
             return false;
-        addKeyAndExpectations(g, old);
+        addKeyAndExpectations(g, wire);
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                 .arg(quoteIdentifier(updateTable), sets.join(QStringLiteral(", ")),
                                      g.conditions.join(QStringLiteral(" AND ")));
@@ -788,7 +851,7 @@ struct Dataset::Impl {
     bool rowStillThere(int r, bool lock)
     {
         Guarded g;
-        addKeyAndExpectations(g, rows[r]);
+        addKeyAndExpectations(g, wireRow(r));
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                                 .arg(keyColumn(), quoteIdentifier(updateTable),
                                      g.conditions.join(QStringLiteral(" AND ")),
@@ -803,7 +866,7 @@ struct Dataset::Impl {
     // and memos compared).
     void writeDelete(int r)
     {
-        QVariantList &old = rows[r];
+        const QVariantList old = wireRow(r);
         Guarded g;
         for (int i = 0; i < columns.size(); ++i) {
             const FieldType type = columns[i].type;
@@ -835,9 +898,9 @@ struct Dataset::Impl {
         if (r >= 0) {
             try {
                 bool found = false;
-                const QVariantList fresh = rereadRow(rows[r], &found);
+                const QVariantList fresh = rereadRow(wireRow(r), &found);
                 if (found) {
-                    rows[r] = fresh;
+                    setRowValues(r, fresh);
                     emit q->rowChanged(current);
                     dropIfFiltered();
                 } else {
@@ -853,10 +916,12 @@ struct Dataset::Impl {
         throw Error::changedElsewhere(updateTable.isEmpty() ? q->name() : updateTable, key);
     }
 
-    // Names the field of a text that is too long by its caption.
+    // Names the field of a text that is too long, or that holds a character
+    // the code page cannot, by its caption.
     void explain(Error &e) const
     {
-        if (e.kind() == ErrorKind::TextTooLong && !e.field().isEmpty())
+        const bool aboutText = e.kind() == ErrorKind::TextTooLong || e.kind() == ErrorKind::TextNotInCodePage;
+        if (aboutText && !e.field().isEmpty())
             e.setFieldCaption(displayLabels.value(e.field().toUpper()));
     }
 
@@ -1030,8 +1095,7 @@ void Dataset::open()
     try {
         d->fetchAll();
     } catch (...) {
-        d->rows.clear();
-        d->visible.clear();
+        d->dropAllRows();
         d->current = -1;
         emit reset();
         throw;
@@ -1050,8 +1114,7 @@ void Dataset::close()
         return;
     emit aboutToReset();
     d->active = false;
-    d->rows.clear();
-    d->visible.clear();
+    d->dropAllRows();
     d->buffer.clear();
     d->modified = false;
     d->current = -1;
@@ -1075,7 +1138,7 @@ void Dataset::edit()
         insert();
         return;
     }
-    d->buffer = d->rows[d->rowIndex(d->current)];
+    d->buffer = d->rowValues(d->rowIndex(d->current));
     d->modified = false;
     d->setState(State::Edit);
 }
@@ -1127,7 +1190,7 @@ void Dataset::post()
             if (!query)
                 throw Error(QStringLiteral("%1: no %2 statement").arg(name(), inserting ? QStringLiteral("insert")
                                                                                        : QStringLiteral("update")));
-            const QVariantList old = inserting ? d->buffer : d->rows[r];
+            const QVariantList old = inserting ? d->buffer : d->wireRow(r);
             // A failed statement leaves the edit as it was, to be corrected or cancelled.
             d->bindRow(query, d->buffer, old, false);
             query->exec();
@@ -1144,7 +1207,7 @@ void Dataset::post()
     for (QVariant &v : values)
         if (isEmptyText(v))
             v = QVariant();
-    d->rows[r] = values;
+    d->setRowValues(r, values);
     d->buffer.clear();
     d->modified = false;
     d->expectations.clear();
@@ -1160,7 +1223,7 @@ void Dataset::post()
         throw;
     }
     if (found)
-        d->rows[r] = fresh;
+        d->setRowValues(r, fresh);
     emit rowChanged(d->current);
     d->dropIfFiltered();
 }
@@ -1213,7 +1276,8 @@ void Dataset::deleteRecord()
         Query *query = d->statement(d->deleteQuery, d->deleteSql);
         if (!query)
             throw Error(QStringLiteral("%1: no delete statement").arg(name()));
-        d->bindRow(query, d->rows[r], d->rows[r], false);
+        const QVariantList old = d->wireRow(r);
+        d->bindRow(query, old, old, false);
         query->exec();
         if (query->rowsAffected() == 0)
             d->refuseChangedRow();
@@ -1238,10 +1302,10 @@ void Dataset::refresh()
     if (r < 0)
         return;
     bool found = false;
-    const QVariantList fresh = d->rereadRow(d->rows[r], &found);
+    const QVariantList fresh = d->rereadRow(d->wireRow(r), &found);
     if (!found)
         return;
-    d->rows[r] = fresh;
+    d->setRowValues(r, fresh);
     emit rowChanged(d->current);
     d->dropIfFiltered();
 }
@@ -1278,10 +1342,10 @@ void Dataset::lockCurrentRow()
         d->refuseChangedRow();
     // The row as it is now: the form opened on it shows what it will change.
     bool stillListed = false;
-    const QVariantList fresh = d->rereadRow(d->rows[r], &stillListed);
+    const QVariantList fresh = d->rereadRow(d->wireRow(r), &stillListed);
     if (!stillListed)
         d->refuseChangedRow();
-    d->rows[r] = fresh;
+    d->setRowValues(r, fresh);
     emit rowChanged(d->current);
 }
 
@@ -1419,6 +1483,11 @@ QVariant Dataset::value(int row, const QString &field) const
 
 QVariant Dataset::value(int row, int fieldIndex) const { return d->cell(d->rowIndex(row), fieldIndex); }
 
+CellView Dataset::cell(int row, int fieldIndex) const
+{
+    return d->view(d->rowIndex(row), fieldIndex);
+}
+
 QString Dataset::displayText(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= d->columns.size())
@@ -1426,6 +1495,16 @@ QString Dataset::displayText(int row, int fieldIndex) const
     const ColumnInfo &c = d->columns[fieldIndex];
     if (c.type == FieldType::Blob)
         return QString();  // pictures are not text; do not read them for a cell
+    // What a list shows most, made from the value as it is kept.
+    if (c.type == FieldType::Text || c.type == FieldType::DateTime) {
+        const CellView kept = cell(row, fieldIndex);
+        if (kept.kind == CellView::Kind::Null)
+            return QString();
+        if (kept.kind == CellView::Kind::Text)
+            return kept.toVariant().toString();
+        if (kept.kind == CellView::Kind::Moment && d->displayFormats.value(c.name).isEmpty())
+            return formatMoment(kept.integer);
+    }
     const QVariant v = value(row, fieldIndex);
     if (!v.isValid() || v.isNull())
         return QString();

@@ -151,6 +151,10 @@ public:
     // Characters a text field holds; 0 for other fields (and before open).
     int fieldLength(const QString &field) const;
     QString displayText(int row, int fieldIndex) const;
+    // A value of any row as it is kept (no QVariant, no QDateTime): for
+    // views and filters that go through many rows. Blobs and the row being
+    // edited come as a QVariant inside it.
+    CellView cell(int row, int fieldIndex) const;
     QString displayText(const QString &field) const;  // current row
 
     // --- filter -----------------------------------------------------------

@@ -294,6 +294,14 @@ void TestDesks::errorsForTheOperator()
          },
          db::ErrorKind::TextTooLong, QStringLiteral("\"Telefon\" en fazla 30 karakter olabilir."),
          QStringLiteral("string right truncation")},
+        {"a character the Turkish code page cannot hold: refused before it is sent, naming the field",
+         [&] {
+             list->setDisplayLabel(QStringLiteral("ADI_SOYADI"), QStringLiteral("Adı Soyadı"));
+             post("ADI_SOYADI", QStringLiteral("Алексей Şahin"));
+         },
+         db::ErrorKind::TextNotInCodePage,
+         QStringLiteral("\"Adı Soyadı\", veritabanının Türkçe kod sayfasında olmayan bir karakter içeriyor (\"А\")"),
+         QStringLiteral("is not in WIN1254 (ADI_SOYADI)")},
         {"no such file", [&] { openFile(QDir(f.db().folder()).filePath(QStringLiteral("YOK.FDB"))); },
          db::ErrorKind::DatabaseMissing, QStringLiteral("Veritabanı dosyası açılamadı ("),
          QStringLiteral("No such file")},
