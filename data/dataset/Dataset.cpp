@@ -1,11 +1,14 @@
 #include "data/dataset/Dataset.h"
 
 #include "data/Formats.h"
+#include "data/dataset/ChangeLog.h"
 #include "data/dataset/RowStore.h"
 #include "data/dataset/SqlShape.h"
 #include "data/filter/Clock.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <map>
 #include <numeric>
 
@@ -202,6 +205,17 @@ bool isNullValue(const QVariant &v)
 // first, so that it is never held twice.
 constexpr int kRowsKeptWhileRereading = 50000;
 
+// More changed rows than this since a list was read: it reads everything.
+constexpr int kMostChangesReadOneByOne = 20000;
+// Changed rows read again in one statement.
+constexpr int kChangedRowsPerRead = 64;
+
+bool hasOrderBy(const QString &sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(orderBy);
+}
 
 Error notOpen(const QString &name)
 {
@@ -249,6 +263,12 @@ struct Dataset::Impl {
     QVector<QPair<QString, QVariant>> expectations;
     QVector<FilterCondition> pushedRanges;  // the ranges of the select now in use
     QString lastSelectSql;
+    // What the rows may miss (see ChangeLog): the mark noted before they were
+    // read, -1 when this list cannot learn its changes and reads everything.
+    qint64 changeMark = -1;
+    QStringList shownTables;
+    QSet<QString> loggedTables;
+    int loggedGeneration = -1;
 
     explicit Impl(Dataset *owner) : q(owner) {}
 
@@ -597,6 +617,190 @@ struct Dataset::Impl {
         }
     }
 
+    // Notes the change mark before the rows are read, when the database
+    // logs the changes of every table the list shows and the list has an
+    // order of its own only in memory (no ORDER BY to keep).
+    void noteChangeMark()
+    {
+        changeMark = -1;
+        if (updateTable.isEmpty() || keyIndex < 0 || hasOrderBy(selectSql))
+            return;
+        const SqlShape shape = analyseSelect(selectSql);
+        if (!shape.safe || shape.qualifierFor(updateTable.toUpper()).isEmpty())
+            return;
+        try {
+            const int generation = tr()->database()->generation();
+            if (loggedGeneration != generation) {
+                loggedTables = ChangeLog::loggedTables(tr());
+                loggedGeneration = generation;
+            }
+            shownTables.clear();
+            for (const SqlTableRef &t : shape.tables) {
+                if (!loggedTables.contains(t.name))
+                    return;
+                shownTables << t.name;
+            }
+            changeMark = ChangeLog::markBeforeRead(tr());
+        } catch (const Error &) {
+            // Without a mark the list reads everything next time.
+            changeMark = -1;
+        }
+    }
+
+    // Brings the rows up to date by reading again those the change log
+    // names; false (nothing done) when the list must read everything.
+    bool refreshChanged()
+    {
+        if (changeMark < 0 || store.kind(keyIndex) != RowStore::Kind::Integer)
+            return false;
+        if (master && !sameValue(boundMasterId, masterId()))
+            return false;
+        QVector<FilterCondition> pushed;
+        Query *plan = selectForRanges(pushed);
+        if (plan->sql() != lastSelectSql || pushed.size() != pushedRanges.size())
+            return false;
+        for (int i = 0; i < pushed.size(); ++i)
+            if (!(pushed[i].range.from == pushedRanges[i].range.from) ||
+                !(pushed[i].range.to == pushedRanges[i].range.to))
+                return false;
+        const ChangeLog::Changes changes = ChangeLog::since(tr(), changeMark, updateTable.toUpper(), shownTables,
+                                                            kMostChangesReadOneByOne);
+        if (!changes.usable)
+            return false;
+
+        // The changed rows as the select gives them now, into the store.
+        const SqlShape shape = analyseSelect(lastSelectSql);
+        const QString qualifier = shape.qualifierFor(updateTable.toUpper());
+        if (!shape.safe || qualifier.isEmpty())
+            return false;
+        QStringList placeholders;
+        for (int i = 0; i < kChangedRowsPerRead; ++i)
+            placeholders << QStringLiteral(":__KEY%1").arg(i);
+        Query *batch = select(addCondition(
+            lastSelectSql, shape,
+            QStringLiteral("%1.%2 IN (%3)").arg(qualifier, quoteIdentifier(columns[keyIndex].field.isEmpty()
+                                                                                 ? keyField.toUpper()
+                                                                                 : columns[keyIndex].field),
+                                                placeholders.join(QStringLiteral(", ")))));
+        const QList<qint64> keys(changes.keys.cbegin(), changes.keys.cend());
+        QHash<qint64, int> fresh;   // key -> row of the store
+        for (qsizetype from = 0; from < keys.size(); from += kChangedRowsPerRead) {
+            bindSelect(batch, pushedRanges);
+            for (int i = 0; i < kChangedRowsPerRead && from + i < keys.size(); ++i)
+                batch->bindValue(QStringLiteral("__KEY%1").arg(i), keys[from + i]);
+            batch->exec();
+            try {
+                while (batch->next()) {
+                    const int at = store.appendFrom(*batch);
+                    const qint64 key = store.integer(at, keyIndex);
+                    // A key twice (a join that repeats rows): only a full
+                    // read knows where each goes.
+                    if (store.isNull(at, keyIndex) || fresh.contains(key)) {
+                        batch->close();
+                        return false;
+                    }
+                    fresh.insert(key, at);
+                }
+            } catch (...) {
+                batch->close();
+                throw;
+            }
+        }
+        QHash<qint64, int> listed;   // key -> index in rows
+        for (int r = 0; r < rows.size(); ++r) {
+            const int at = rows[r];
+            if (store.isNull(at, keyIndex))
+                continue;
+            const qint64 k = store.integer(at, keyIndex);
+            if (changes.keys.contains(k) && listed.contains(k))
+                return false;
+            if (changes.keys.contains(k))
+                listed.insert(k, r);
+        }
+        changeMark = changes.mark;
+        applyChangedRows(listed, fresh);
+        return true;
+    }
+
+    // Puts the rows read again in place: changed ones where they were, new
+    // ones at the end, gone ones out; the current row stays on its key.
+    void applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh)
+    {
+        const QVariant currentKey = keyOf(rowIndex(current));
+        const auto visiblePos = [this](int r) {
+            return int(std::lower_bound(visible.begin(), visible.end(), r) - visible.begin());
+        };
+        const auto isVisibleAt = [this](int pos, int r) { return pos < visible.size() && visible[pos] == r; };
+
+        QVector<int> gone;
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+            const int r = it.value();
+            const auto now = fresh.constFind(it.key());
+            if (now == fresh.cend()) {
+                gone << r;
+                continue;
+            }
+            rows[r] = now.value();
+            const int pos = visiblePos(r);
+            const bool was = isVisibleAt(pos, r);
+            const bool passesNow = passes(r);
+            if (was && passesNow) {
+                emit q->rowChanged(pos);
+            } else if (was) {
+                visible.removeAt(pos);
+                shiftCurrent(pos, -1);
+                emit q->rowRemoved(pos);
+            } else if (passesNow) {
+                visible.insert(pos, r);
+                shiftCurrent(pos, +1);
+                emit q->rowInserted(pos);
+            }
+        }
+        std::sort(gone.begin(), gone.end(), std::greater<>());
+        for (int r : std::as_const(gone)) {
+            const int pos = visiblePos(r);
+            const bool was = isVisibleAt(pos, r);
+            if (was)
+                visible.removeAt(pos);
+            rows.removeAt(r);
+            for (int &v : visible)
+                if (v > r)
+                    --v;
+            if (was) {
+                shiftCurrent(pos, -1);
+                emit q->rowRemoved(pos);
+            }
+        }
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+            if (listed.contains(it.key()))
+                continue;
+            const int r = int(rows.size());
+            rows.append(it.value());
+            if (passes(r)) {
+                visible.append(r);
+                emit q->rowInserted(int(visible.size()) - 1);
+            }
+        }
+        const int before = current;
+        const int pos = findKey(currentKey);
+        current = visible.isEmpty() ? -1 : (pos >= 0 ? pos : qBound(0, current, int(visible.size()) - 1));
+        if (current != before)
+            emit q->currentRowChanged(current);
+    }
+
+    // Keeps `current` on its row when a visible row is added or taken at `pos`.
+    void shiftCurrent(int pos, int by)
+    {
+        if (current < 0)
+            return;
+        if (by > 0 && pos <= current)
+            ++current;
+        else if (by < 0 && pos < current)
+            --current;
+        if (current >= visible.size())
+            current = int(visible.size()) - 1;
+    }
+
     // Runs the select (with the filter's ranges) and replaces every row.
     void fetchAll()
     {
@@ -606,6 +810,7 @@ struct Dataset::Impl {
         bindSelect(query, pushed);
         boundMasterId = masterId();
         lastSelectSql = query->sql();
+        noteChangeMark();
         query->exec();
 
         // The rows read before stay until the new ones are in, unless the
@@ -1316,7 +1521,17 @@ void Dataset::fullRefresh()
         throw notOpen(name());
     Database::reconnectLost();
     apply();
-    d->reread(true);
+    // The rows other desks or this one changed since they were read, when
+    // the database says which; else all of them.
+    bool done = false;
+    try {
+        done = d->refreshChanged();
+    } catch (Error &e) {
+        e.addHint(QStringLiteral("Liste yenilenemedi; son okunan kayıtlar gösteriliyor."));
+        throw;
+    }
+    if (!done)
+        d->reread(true);
 }
 
 void Dataset::expect(const QString &field, const QVariant &value)
