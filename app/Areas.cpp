@@ -1,6 +1,7 @@
 #include "app/Areas.h"
 
 #include "reports/GridExport.h"
+#include "reports/TanimliRapor.h"
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
 #include "visitors/Commands.h"
@@ -79,6 +80,7 @@ void registerAllAreas()
     registerHandler(QStringLiteral("dxBarButton1Click"), [] { ShowZiyaretciKartiForm(); });
     registerHandler(QStringLiteral("dxBarButton2Click"), [] { ShowDepartmanForm(); });
     registerHandler(QStringLiteral("dxBarButton3Click"), [] { ShowPersonelForm(); });
+    registerHandler(QStringLiteral("dxBarButton6Click"), [] { ShowTanimliRaporForm(); });
 }
 
 }  // namespace areas

@@ -42,9 +42,14 @@ QWidget *dialogParent(QWidget *parent)
 }
 
 QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &defaultSuffix,
-                      const QString &filter)
+                      const QString &filter, const QString &proposed = QString())
 {
     QFileDialog dialog(dialogParent(parent));
+    if (!proposed.isEmpty()) {
+        const QFileInfo start(proposed);
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!filter.isEmpty())
@@ -82,12 +87,16 @@ Answer WidgetPrompter::message(QWidget *parent, const QString &text, const QStri
     box.setIcon(toQtIcon(icon));
     // The button texts are set here, not left to Qt's translation, so that
     // they read "Evet", "Hayır", "Tamam" even where qtbase_tr.qm is missing.
-    if (buttons == Buttons::YesNo) {
+    if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
         box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
+        if (buttons == Buttons::YesNoCancel) {
+            box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("&Vazgeç"));
+            box.setEscapeButton(QMessageBox::Cancel);
+        }
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
@@ -104,13 +113,21 @@ Answer WidgetPrompter::message(QWidget *parent, const QString &text, const QStri
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Ok: return Answer::Ok;
-    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default:
+        switch (buttons) {
+        case Buttons::YesNo: return Answer::No;
+        case Buttons::YesNoCancel: return Answer::Cancel;
+        case Buttons::Ok: return Answer::Ok;
+        }
+        return Answer::Ok;
     }
 }
 
-QString WidgetPrompter::saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter)
+QString WidgetPrompter::saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter,
+                                     const QString &proposed)
 {
-    return runFileDialog(parent, QFileDialog::AcceptSave, defaultSuffix, filter);
+    return runFileDialog(parent, QFileDialog::AcceptSave, defaultSuffix, filter, proposed);
 }
 
 QString WidgetPrompter::openFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter)

@@ -15,7 +15,7 @@ class QWidget;
 namespace ui {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, YesNo };
+enum class Buttons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
 // The application's title: the caption of the general error box.
@@ -28,8 +28,10 @@ public:
     virtual Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
                            Buttons buttons) = 0;
     // File dialogs take the filter in the form "Resim Belgesi (*.jpeg)|*.jpeg"
-    // and a default suffix without dot ("jpeg"); an empty result means cancelled.
-    virtual QString saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) = 0;
+    // and a default suffix without dot ("jpeg"); an empty result means
+    // cancelled. A save dialog may start on a proposed path (its folder and name).
+    virtual QString saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter,
+                                 const QString &proposed = QString()) = 0;
     virtual QString openFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) = 0;
 };
 
@@ -38,7 +40,8 @@ class WidgetPrompter : public Prompter {
 public:
     Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
                    Buttons buttons) override;
-    QString saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter,
+                         const QString &proposed = QString()) override;
     QString openFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) override;
 };
 

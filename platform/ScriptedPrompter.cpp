@@ -58,9 +58,12 @@ QString ScriptedPrompter::fileDialog(Asked::Kind kind, const QString &defaultSuf
     return asked.fileName;
 }
 
-QString ScriptedPrompter::saveFileName(QWidget *, const QString &defaultSuffix, const QString &filter)
+QString ScriptedPrompter::saveFileName(QWidget *, const QString &defaultSuffix, const QString &filter,
+                                       const QString &proposed)
 {
-    return fileDialog(Asked::Kind::SaveFile, defaultSuffix, filter);
+    const QString answer = fileDialog(Asked::Kind::SaveFile, defaultSuffix, filter);
+    m_asked.last().proposed = proposed;
+    return answer;
 }
 
 QString ScriptedPrompter::openFileName(QWidget *, const QString &defaultSuffix, const QString &filter)

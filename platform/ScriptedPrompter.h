@@ -7,7 +7,7 @@
 //   ... run the handler ...
 //   QCOMPARE(prompter.texts(), QStringList{"Kaydı silmek istiyor musunuz?"});
 //
-// Only Yes/No questions take answers from the queue; boxes with just OK are
+// Only questions (Yes/No, Yes/No/Cancel) take answers from the queue; boxes with just OK are
 // answered Ok at once (they leave nothing to decide), so an unexpected error
 // box never eats the answer meant for the next question. A question with the
 // queue empty is answered No and marked unexpected.
@@ -31,6 +31,7 @@ public:
         Buttons buttons = Buttons::Ok;
         QString defaultSuffix;   // file dialogs
         QString filter;          // file dialogs, as the caller gave it
+        QString proposed;        // save dialogs: the path they started on
         Answer answer = Answer::Ok;
         QString fileName;        // file dialogs: what was answered ("" = cancelled)
         bool unexpected = false; // nothing was queued for it
@@ -50,7 +51,8 @@ public:
 
     Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
                    Buttons buttons) override;
-    QString saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter,
+                         const QString &proposed = QString()) override;
     QString openFileName(QWidget *parent, const QString &defaultSuffix, const QString &filter) override;
 
     const QVector<Asked> &asked() const { return m_asked; }

@@ -4,6 +4,7 @@
 #include "data/modules/datamodul_firma.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "reports/designer/DesignerWindow.h"
 #include "reports/engine/ReportError.h"
 #include "reports/preview/PreviewWindow.h"
 #include "widgets/forms/ListWindow.h"
@@ -21,6 +22,10 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(QObject *parent) : QObject(parent)
     m_presenter = [](const reports::PreparedReport &prepared, QWidget *parent) {
         reports::PreviewWindow preview(prepared, parent);
         preview.exec();
+    };
+    m_designer = [](TFrm_DataModule_Rapor &module, QWidget *parent) {
+        reports::design::DesignerWindow designer(module, parent);
+        designer.exec();
     };
     // The print buttons of the list windows print through this module.
     widgets::ListWindow::setListPrinter([this](const QString &templateFile, db::DataSource *list, QWidget *parent) {
@@ -82,6 +87,16 @@ void TFrm_DataModule_Rapor::print(const QString &templateFile, db::DataSource *l
     bindDatasets(list);
     try {
         loadTemplate(path);
+    } catch (const reports::ReportError &e) {
+        ui::message(parent, e.message(), QStringLiteral("Uyarı"), ui::Icon::Warning, ui::Buttons::Ok);
+        return;
+    }
+    showReport(parent);
+}
+
+void TFrm_DataModule_Rapor::showReport(QWidget *parent)
+{
+    try {
         widgets::WorkProgress progress(parent, QStringLiteral("Rapor hazırlanıyor..."));
         prepare([&progress](int done, int total) { return progress.step(done, total); });
     } catch (const reports::Cancelled &) {
@@ -91,4 +106,16 @@ void TFrm_DataModule_Rapor::print(const QString &templateFile, db::DataSource *l
         return;
     }
     m_presenter(frxReport1.prepared(), parent);
+}
+
+void TFrm_DataModule_Rapor::designReport(QWidget *parent)
+{
+    if (!Fr_Firma.source() && Frm_DataModule_Firma)
+        Fr_Firma.setSource(Frm_DataModule_Firma->Ds_Firmalar);
+    m_designer(*this, parent);
+}
+
+void TFrm_DataModule_Rapor::setDesigner(Designer designer)
+{
+    m_designer = std::move(designer);
 }

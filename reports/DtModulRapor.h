@@ -10,6 +10,10 @@
 // executable (a missing file gives an empty report, no error), prepares the
 // pages with progress that can be cancelled, and shows them in the preview.
 // The bindings stay after the preview closes, for the designer.
+//
+// The designer opens on the report as it stands (a template loaded, or an
+// empty report), with the datasets of the last print for its field list and
+// its preview.
 
 #include "reports/engine/DataSourceDataset.h"
 #include "reports/engine/Prepared.h"
@@ -72,13 +76,29 @@ public:
     // Prepares the pages (throws ReportError, or Cancelled from `progress`).
     const reports::PreparedReport &prepare(const reports::Progress &progress = {});
 
+    // Prepares the loaded template from the bound data with progress that
+    // can be cancelled and shows it; a fault of the template is shown to the
+    // operator. The last step of a print, and the designer's preview.
+    void showReport(QWidget *parent = nullptr);
+
     // Shows prepared pages: the preview window, modal, unless a test put
     // something else in its place.
     using Presenter = std::function<void(const reports::PreparedReport &, QWidget *parent)>;
     void setPresenter(Presenter presenter);
 
+    // --- designing -----------------------------------------------------------------
+
+    // Opens the report designer, modal, on frxReport1 as it stands; returns
+    // when it has closed. The company data is offered even before any print.
+    void designReport(QWidget *parent = nullptr);
+    // What designReport opens: the designer window unless a test put
+    // something else in its place.
+    using Designer = std::function<void(TFrm_DataModule_Rapor &module, QWidget *parent)>;
+    void setDesigner(Designer designer);
+
 private:
     Presenter m_presenter;
+    Designer m_designer;
 };
 
 // The run's instance; set when the module is created, cleared when it is destroyed.

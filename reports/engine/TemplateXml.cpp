@@ -49,25 +49,6 @@ QString nameOf(const Names<E> (&table)[N], E value)
     return QString();
 }
 
-// A length or size as written: at most two decimals, no trailing zeros.
-QString number(double value)
-{
-    double rounded = std::round(value * 100.0) / 100.0;
-    if (rounded == 0)
-        rounded = 0;  // no "-0"
-    QString text = QString::number(rounded, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
-
-QString colorName(const QColor &color)
-{
-    return color.alpha() == 255 ? color.name(QColor::HexRgb) : color.name(QColor::HexArgb);
-}
-
 // --- writing -----------------------------------------------------------------
 
 class Writer {
@@ -98,8 +79,8 @@ private:
     }
     void num(const QString &name, double value, double defaultValue)
     {
-        if (number(value) != number(defaultValue))
-            m_xml.writeAttribute(name, number(value));
+        if (numberText(value) != numberText(defaultValue))
+            m_xml.writeAttribute(name, numberText(value));
     }
     void flag(const QString &name, bool value, bool defaultValue)
     {
@@ -109,7 +90,7 @@ private:
     void color(const QString &name, const QColor &value, const QColor &defaultValue)
     {
         if (value.isValid() && value != defaultValue)
-            m_xml.writeAttribute(name, colorName(value));
+            m_xml.writeAttribute(name, colorText(value));
     }
 
     void writePage(const ReportPage &page)
@@ -473,6 +454,26 @@ void saveTemplateFile(const ReportTemplate &report, const QString &path)
     const QByteArray bytes = writeTemplate(report);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ReportError(QStringLiteral("Rapor şablonu kaydedilemedi: %1\n%2").arg(path, file.errorString()));
+}
+
+QString numberText(double value)
+{
+    double rounded = std::round(value * 100.0) / 100.0;
+    if (rounded == 0)
+        rounded = 0;  // no "-0"
+    QString text = QString::number(rounded, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+QString colorText(const QColor &color)
+{
+    if (!color.isValid())
+        return QString();
+    return color.alpha() == 255 ? color.name(QColor::HexRgb) : color.name(QColor::HexArgb);
 }
 
 QString bandKindName(BandKind kind)

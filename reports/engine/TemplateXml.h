@@ -20,6 +20,12 @@ QByteArray writeTemplate(const ReportTemplate &report);
 ReportTemplate loadTemplateFile(const QString &path);
 void saveTemplateFile(const ReportTemplate &report, const QString &path);
 
+// A length, size or width as a file writes it: at most two decimals, no
+// trailing zeros ("12.5", "0"); and a colour ("#rrggbb", "#aarrggbb" when
+// not opaque). The designer shows values the same way.
+QString numberText(double value);
+QString colorText(const QColor &color);
+
 // Names used in the files, for the designer's choosers.
 QString bandKindName(BandKind kind);
 QString objectKindName(ObjectKind kind);

@@ -3,6 +3,7 @@
 #include "data/dataset/DataSource.h"
 #include "data/dataset/Dataset.h"
 #include "platform/Messages.h"
+#include "widgets/propertygrid/PropertyRecord.h"
 #include "widgets/propertygrid/RowEditors.h"
 
 #include <QApplication>
@@ -29,6 +30,37 @@ bool sameValue(const QVariant &a, const QVariant &b)
         return da == db;
     return a == b;
 }
+
+// The current row of a dataset as the record a grid edits.
+class DatasetRecord : public PropertyRecord {
+public:
+    explicit DatasetRecord(db::Dataset *dataset) : m_dataset(dataset)
+    {
+        auto changed = [this] { emit PropertyRecord::changed(); };
+        connect(dataset, &db::Dataset::reset, this, changed);
+        connect(dataset, &db::Dataset::rowChanged, this, changed);
+        connect(dataset, &db::Dataset::currentRowChanged, this, changed);
+        connect(dataset, &db::Dataset::stateChanged, this, changed);
+        connect(dataset, &db::Dataset::rowInserted, this, changed);
+        connect(dataset, &db::Dataset::rowRemoved, this, changed);
+        connect(dataset, &db::Dataset::filterChanged, this, changed);
+        connect(dataset, &QObject::destroyed, this, changed);
+    }
+
+    bool hasRecord() const override
+    {
+        db::Dataset *ds = m_dataset;
+        return ds && ds->isActive() && (ds->currentRow() >= 0 || ds->isEditing());
+    }
+    bool hasField(const QString &field) const override { return m_dataset && m_dataset->hasField(field); }
+    QVariant value(const QString &field) const override { return m_dataset->value(field); }
+    // The dataset's own format: date-times, display formats, trimmed CHAR text.
+    QString displayText(const QString &field) const override { return m_dataset->displayText(field); }
+    void setValue(const QString &field, const QVariant &value) override { m_dataset->setValue(field, value); }
+
+private:
+    QPointer<db::Dataset> m_dataset;
+};
 
 }  // namespace
 
@@ -120,8 +152,8 @@ PropertyGrid::~PropertyGrid()
 {
     // No writes and no reloads while the window tears down: the editor dies
     // with the viewport, after this object has stopped being a PropertyGrid.
-    for (const auto &c : std::as_const(m_datasetConnections))
-        disconnect(c);
+    if (m_recordConnection)
+        disconnect(m_recordConnection);
     if (m_sourceConnection)
         disconnect(m_sourceConnection);
     if (m_editor) {
@@ -205,30 +237,43 @@ db::Dataset *PropertyGrid::dataset() const
     return m_dataset;
 }
 
+void PropertyGrid::setRecord(PropertyRecord *record)
+{
+    if (m_sourceConnection)
+        disconnect(m_sourceConnection);
+    m_source = nullptr;
+    m_dataset = nullptr;
+    bindRecord(record);
+    m_datasetRecord.reset();
+}
+
+PropertyRecord *PropertyGrid::record() const
+{
+    return m_record;
+}
+
 void PropertyGrid::bindDataset(db::Dataset *dataset)
+{
+    auto wrapped = dataset ? std::make_unique<DatasetRecord>(dataset) : nullptr;
+    m_dataset = dataset;
+    bindRecord(wrapped.get());
+    m_datasetRecord = std::move(wrapped);
+}
+
+void PropertyGrid::bindRecord(PropertyRecord *record)
 {
     // What was typed belongs to the record it was typed for.
     if (!commitEditor())
         revertEditor();
-    for (const auto &c : std::as_const(m_datasetConnections))
-        disconnect(c);
-    m_datasetConnections.clear();
-    m_dataset = dataset;
-    if (dataset) {
-        auto changed = [this] { datasetChanged(); };
-        m_datasetConnections << connect(dataset, &db::Dataset::reset, this, changed)
-                             << connect(dataset, &db::Dataset::rowChanged, this, changed)
-                             << connect(dataset, &db::Dataset::currentRowChanged, this, changed)
-                             << connect(dataset, &db::Dataset::stateChanged, this, changed)
-                             << connect(dataset, &db::Dataset::rowInserted, this, changed)
-                             << connect(dataset, &db::Dataset::rowRemoved, this, changed)
-                             << connect(dataset, &db::Dataset::filterChanged, this, changed)
-                             << connect(dataset, &QObject::destroyed, this, changed);
-    }
-    datasetChanged();
+    if (m_recordConnection)
+        disconnect(m_recordConnection);
+    m_record = record;
+    if (record)
+        m_recordConnection = connect(record, &PropertyRecord::changed, this, &PropertyGrid::recordChanged);
+    recordChanged();
 }
 
-void PropertyGrid::datasetChanged()
+void PropertyGrid::recordChanged()
 {
     viewport()->update();
     if (m_editor && !m_editor->isModified())
@@ -237,15 +282,14 @@ void PropertyGrid::datasetChanged()
 
 bool PropertyGrid::hasCurrentRecord() const
 {
-    db::Dataset *ds = m_dataset;
-    return ds && ds->isActive() && (ds->currentRow() >= 0 || ds->isEditing());
+    return m_record && m_record->hasRecord();
 }
 
 QVariant PropertyGrid::currentValue(const PropertyRow *row) const
 {
-    if (!row || row->isCategory() || !hasCurrentRecord() || !m_dataset->hasField(row->field()))
+    if (!row || row->isCategory() || !hasCurrentRecord() || !m_record->hasField(row->field()))
         return {};
-    return m_dataset->value(row->field());
+    return m_record->value(row->field());
 }
 
 QString PropertyGrid::displayText(const QString &rowName) const
@@ -259,10 +303,9 @@ QString PropertyGrid::displayText(const QString &rowName) const
     const bool datasetFormat = p.kind == EditorKind::Text || p.kind == EditorKind::ButtonText ||
                                (p.kind == EditorKind::Formatted && p.displayFormat.isEmpty());
     if (datasetFormat) {
-        if (!hasCurrentRecord() || !m_dataset->hasField(r->field()))
+        if (!hasCurrentRecord() || !m_record->hasField(r->field()))
             return {};
-        // The dataset's own format: date-times, display formats, trimmed CHAR text.
-        return m_dataset->displayText(r->field());
+        return m_record->displayText(r->field());
     }
     return editorDisplayText(p, currentValue(r), r->lookupList());
 }
@@ -623,8 +666,8 @@ bool PropertyGrid::commitEditor()
     if (!m_editor->hasAcceptableInput())
         return false;
     PropertyRow *r = focusedRow();
-    db::Dataset *ds = m_dataset;
-    if (!r || !ds || !hasCurrentRecord() || !ds->hasField(r->field())) {
+    PropertyRecord *record = m_record;
+    if (!r || !hasCurrentRecord() || !record->hasField(r->field())) {
         revertEditor();
         return false;
     }
@@ -632,13 +675,13 @@ bool PropertyGrid::commitEditor()
     const QVariant v = m_editor->value();
     // The dataset's signals reload the editor with what was stored.
     m_editor->setModified(false);
-    if (sameValue(v, ds->value(r->field()))) {
+    if (sameValue(v, record->value(r->field()))) {
         loadEditor();
         return true;
     }
     const QString name = r->objectName();
     const QString field = r->field();
-    const bool ok = ui::guarded([&] { ds->setValue(field, v); });
+    const bool ok = ui::guarded([&] { record->setValue(field, v); });
     if (!ok) {
         loadEditor();
         return false;

@@ -23,6 +23,8 @@
 //   grid->row("vg_sure")->setVisible(mode == 3);
 //   grid->focusRow("cxDBVerticalGrid1DBEditorRow6");
 //
+// Instead of a data source a grid may edit any PropertyRecord (setRecord).
+//
 // Before posting, a window calls commitEditor() so that a value still being
 // typed is written (a click on a button does it too, through the focus).
 // Escape in an editor only drops what was typed there.
@@ -33,6 +35,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 namespace db {
@@ -44,6 +47,7 @@ namespace widgets {
 
 class LookupList;
 class PropertyGrid;
+class PropertyRecord;
 class RowEditor;
 
 // Look of a heading row; unset parts keep the grid's defaults.
@@ -125,6 +129,9 @@ public:
     void setDataSource(db::DataSource *source);
     db::DataSource *dataSource() const;
     db::Dataset *dataset() const;
+    // Edits a record of another kind (not owned) in place of a data source.
+    void setRecord(PropertyRecord *record);
+    PropertyRecord *record() const;
 
     // --- look -----------------------------------------------------------------
     void setCaptionWidth(int width);
@@ -195,7 +202,8 @@ private:
     PropertyRow *append(PropertyRow *row);
     void rowChanged();
     void bindDataset(db::Dataset *dataset);
-    void datasetChanged();
+    void bindRecord(PropertyRecord *record);
+    void recordChanged();
     QVariant currentValue(const PropertyRow *row) const;
     bool hasCurrentRecord() const;
 
@@ -214,7 +222,9 @@ private:
     QList<PropertyRow *> m_rows;
     QPointer<db::DataSource> m_source;
     QPointer<db::Dataset> m_dataset;
-    QList<QMetaObject::Connection> m_datasetConnections;
+    std::unique_ptr<PropertyRecord> m_datasetRecord;   // the dataset's current row as a record
+    QPointer<PropertyRecord> m_record;                 // what the rows show and edit
+    QMetaObject::Connection m_recordConnection;
     QMetaObject::Connection m_sourceConnection;
 
     int m_captionWidth = 122;
