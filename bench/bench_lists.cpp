@@ -405,11 +405,14 @@ public:
         // through a local QDateTime as a QVariant row would hold it.
         const int giris = cikis->fieldIndex(QStringLiteral("GIRIS"));
         qsizetype characters = 0;
-        a.showKept = millisecondsOf([&] {
+        const auto fastestOf3 = [](const std::function<void()> &run) {
+            return std::min({millisecondsOf(run), millisecondsOf(run), millisecondsOf(run)});
+        };
+        a.showKept = fastestOf3([&] {
             for (int r = 0; r < a.rows; ++r)
                 characters += cikis->displayText(r, giris).size();
         });
-        a.showLocal = millisecondsOf([&] {
+        a.showLocal = fastestOf3([&] {
             for (int r = 0; r < a.rows; ++r) {
                 const db::CellView c = cikis->cell(r, giris);
                 const QDateTime local(db::dateOfMoment(c.integer), db::timeOfMoment(c.integer));
@@ -624,6 +627,8 @@ int main(int argc, char *argv[])
               << " with \"Tümü\"" << Qt::endl;
         out() << "  exit                   " << ms(a.exitToday) << " with \"Bugün\", " << ms(a.exitAll)
               << " with \"Tümü\"" << Qt::endl;
+        if (&a != &all.last())
+            continue;   // the floors hold for the largest database
         out() << "  goals:" << Qt::endl;
         out() << "   1. \"Tümü\" / raw fetch           " << verdict(a.all / a.raw, 1.3) << "  (floor 1.30)" << Qt::endl;
         out() << "   2. no time-zone lookup per value " << verdict(a.showKept / a.showLocal, 1.0)

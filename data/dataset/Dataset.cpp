@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <climits>
 #include <map>
 #include <numeric>
 
@@ -205,10 +206,10 @@ bool isNullValue(const QVariant &v)
 // first, so that it is never held twice.
 constexpr int kRowsKeptWhileRereading = 50000;
 
-// More changed rows than this since a list was read: it reads everything.
+// More changed rows than this since a list was read (and more than a
+// twentieth of it): it reads everything.
 constexpr int kMostChangesReadOneByOne = 20000;
-// Changed rows read again in one statement.
-constexpr int kChangedRowsPerRead = 64;
+constexpr int kFewChanges = 64;
 
 bool hasOrderBy(const QString &sql)
 {
@@ -664,58 +665,72 @@ struct Dataset::Impl {
                 !(pushed[i].range.to == pushedRanges[i].range.to))
                 return false;
         const ChangeLog::Changes changes = ChangeLog::since(tr(), changeMark, updateTable.toUpper(), shownTables,
-                                                            kMostChangesReadOneByOne);
+                                                            qBound(kFewChanges, int(rows.size() / 20),
+                                                                   kMostChangesReadOneByOne));
         if (!changes.usable)
             return false;
 
-        // The changed rows as the select gives them now, into the store.
+        // The changed rows as the select gives them now, into the store, one
+        // key at a time: an equality on the key alone lets the engine go
+        // straight to the row (a list of keys can make it scan the list's
+        // own condition across years of visits).
         const SqlShape shape = analyseSelect(lastSelectSql);
         const QString qualifier = shape.qualifierFor(updateTable.toUpper());
         if (!shape.safe || qualifier.isEmpty())
             return false;
-        QStringList placeholders;
-        for (int i = 0; i < kChangedRowsPerRead; ++i)
-            placeholders << QStringLiteral(":__KEY%1").arg(i);
-        Query *batch = select(addCondition(
-            lastSelectSql, shape,
-            QStringLiteral("%1.%2 IN (%3)").arg(qualifier, quoteIdentifier(columns[keyIndex].field.isEmpty()
-                                                                                 ? keyField.toUpper()
-                                                                                 : columns[keyIndex].field),
-                                                placeholders.join(QStringLiteral(", ")))));
-        const QList<qint64> keys(changes.keys.cbegin(), changes.keys.cend());
+        const QString keyColumn = columns[keyIndex].field.isEmpty() ? keyField.toUpper() : columns[keyIndex].field;
+        Query *byKey = select(addCondition(
+            lastSelectSql, shape, QStringLiteral("%1.%2 = :__KEY").arg(qualifier, quoteIdentifier(keyColumn))));
         QHash<qint64, int> fresh;   // key -> row of the store
-        for (qsizetype from = 0; from < keys.size(); from += kChangedRowsPerRead) {
-            bindSelect(batch, pushedRanges);
-            for (int i = 0; i < kChangedRowsPerRead && from + i < keys.size(); ++i)
-                batch->bindValue(QStringLiteral("__KEY%1").arg(i), keys[from + i]);
-            batch->exec();
+        const int readBefore = store.rowCount();
+        for (const qint64 key : changes.keys) {
+            bindSelect(byKey, pushedRanges);
+            byKey->bindValue(QStringLiteral("__KEY"), key);
+            byKey->exec();
             try {
-                while (batch->next()) {
-                    const int at = store.appendFrom(*batch);
-                    const qint64 key = store.integer(at, keyIndex);
+                while (byKey->next()) {
+                    const int at = store.appendFrom(*byKey);
                     // A key twice (a join that repeats rows): only a full
                     // read knows where each goes.
                     if (store.isNull(at, keyIndex) || fresh.contains(key)) {
-                        batch->close();
+                        byKey->close();
                         return false;
                     }
                     fresh.insert(key, at);
                 }
             } catch (...) {
-                batch->close();
+                byKey->close();
                 throw;
             }
         }
+
+        // Where the changed keys are listed: one pass down the key column of
+        // the store; a row of the store no longer listed (replaced before)
+        // is passed over.
+        QVector<qint64> sorted(changes.keys.cbegin(), changes.keys.cend());
+        std::sort(sorted.begin(), sorted.end());
         QHash<qint64, int> listed;   // key -> index in rows
-        for (int r = 0; r < rows.size(); ++r) {
-            const int at = rows[r];
-            if (store.isNull(at, keyIndex))
-                continue;
-            const qint64 k = store.integer(at, keyIndex);
-            if (changes.keys.contains(k) && listed.contains(k))
-                return false;
-            if (changes.keys.contains(k))
-                listed.insert(k, r);
+        QHash<int, qint64> storeRowsFound;   // row of the store -> key
+        int lowestAt = INT_MAX, highestAt = -1;
+        for (const int at : store.rowsWithIntegers(keyIndex, sorted)) {
+            if (at >= readBefore)
+                break;   // the rows just read
+            storeRowsFound.insert(at, store.integer(at, keyIndex));
+            lowestAt = qMin(lowestAt, at);
+            highestAt = qMax(highestAt, at);
+        }
+        if (!storeRowsFound.isEmpty()) {
+            for (int r = 0; r < rows.size(); ++r) {
+                const int at = rows[r];
+                if (at < lowestAt || at > highestAt)
+                    continue;
+                const auto it = storeRowsFound.constFind(at);
+                if (it == storeRowsFound.cend())
+                    continue;
+                if (listed.contains(it.value()))
+                    return false;
+                listed.insert(it.value(), r);
+            }
         }
         changeMark = changes.mark;
         applyChangedRows(listed, fresh);
@@ -726,7 +741,8 @@ struct Dataset::Impl {
     // ones at the end, gone ones out; the current row stays on its key.
     void applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh)
     {
-        const QVariant currentKey = keyOf(rowIndex(current));
+        // The current row followed by its place in `rows`; -1 once it is gone.
+        int currentRow = rowIndex(current);
         const auto visiblePos = [this](int r) {
             return int(std::lower_bound(visible.begin(), visible.end(), r) - visible.begin());
         };
@@ -766,6 +782,10 @@ struct Dataset::Impl {
             for (int &v : visible)
                 if (v > r)
                     --v;
+            if (currentRow == r)
+                currentRow = -1;
+            else if (currentRow > r)
+                --currentRow;
             if (was) {
                 shiftCurrent(pos, -1);
                 emit q->rowRemoved(pos);
@@ -782,8 +802,13 @@ struct Dataset::Impl {
             }
         }
         const int before = current;
-        const int pos = findKey(currentKey);
-        current = visible.isEmpty() ? -1 : (pos >= 0 ? pos : qBound(0, current, int(visible.size()) - 1));
+        const int pos = currentRow >= 0 ? visiblePos(currentRow) : -1;
+        if (visible.isEmpty())
+            current = -1;
+        else if (pos >= 0 && isVisibleAt(pos, currentRow))
+            current = pos;
+        else
+            current = qBound(0, current, int(visible.size()) - 1);
         if (current != before)
             emit q->currentRowChanged(current);
     }
@@ -1275,7 +1300,8 @@ void Dataset::setMaster(Dataset *master)
     if (!master)
         return;
     d->masterConnections << connect(master, &Dataset::currentRowChanged, this, [this] { d->onMasterMoved(); })
-                         << connect(master, &Dataset::reset, this, [this] { d->onMasterReset(); });
+                         << connect(master, &Dataset::reset, this, [this] { d->onMasterReset(); })
+                         << connect(master, &Dataset::refreshed, this, [this] { d->onMasterReset(); });
 }
 Dataset *Dataset::master() const { return d->master; }
 
@@ -1530,7 +1556,9 @@ void Dataset::fullRefresh()
         e.addHint(QStringLiteral("Liste yenilenemedi; son okunan kayıtlar gösteriliyor."));
         throw;
     }
-    if (!done)
+    if (done)
+        emit refreshed();
+    else
         d->reread(true);
 }
 

@@ -1,5 +1,7 @@
 #include "data/dataset/RowStore.h"
 
+#include <algorithm>
+
 #include "data/fb/Win1254.h"
 
 #include <QDateTime>
@@ -391,6 +393,31 @@ void RowStore::set(int row, const QVariantList &values)
 {
     for (int c = 0; c < columnCount(); ++c)
         put(row, c, values.value(c));
+}
+
+QVector<int> RowStore::rowsWithIntegers(int column, const QVector<qint64> &sortedKeys) const
+{
+    QVector<int> found;
+    if (sortedKeys.isEmpty())
+        return found;
+    const qint64 lowest = sortedKeys.first();
+    const qint64 highest = sortedKeys.last();
+    const int columns = columnCount();
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        const Block &block = m_blocks[b];
+        const int first = int(b) << kBlockShift;
+        const int count = qMin(block.capacity, m_rows - first);
+        const quint64 *values = block.values(column);
+        const quint64 *nulls = block.nulls(column, columns);
+        for (int i = 0; i < count; ++i) {
+            const qint64 v = qint64(values[i]);
+            if (v < lowest || v > highest || !(nulls[i >> 6] & (quint64(1) << (i & 63))))
+                continue;
+            if (std::binary_search(sortedKeys.cbegin(), sortedKeys.cend(), v))
+                found.append(first + i);
+        }
+    }
+    return found;
 }
 
 double RowStore::number(int row, int column) const

@@ -83,6 +83,11 @@ public:
     const QVariant *blobContent(int row, int column) const;
     void setBlobContent(int row, int column, const QVariant &content);
 
+    // The rows whose integer in `column` is one of `sortedKeys` (ascending),
+    // in order: one pass down the column, for finding a few keys among a
+    // million rows.
+    QVector<int> rowsWithIntegers(int column, const QVector<qint64> &sortedKeys) const;
+
     // The value as the dataset hands it out: qlonglong, double, QDateTime
     // (local), QDate, QTime, bool, QString; a blob not read yet as BlobRef.
     QVariant value(int row, int column) const;

@@ -1034,6 +1034,15 @@ void Transaction::end(bool commit)
 
 namespace {
 
+// A value of type T at `p` in a message buffer (not necessarily aligned).
+template <typename T>
+T loadAs(const unsigned char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // A text field of a message: its bytes, CHAR's trailing blanks trimmed.
 RawValue rawText(const FieldLayout &f, const unsigned char *p)
 {
@@ -1573,24 +1582,15 @@ RawValue Query::raw(int column) const
     case SQL_VARYING:
     case SQL_TEXT:
         return rawText(f, p);
-    case SQL_SHORT: {
-        qint16 v;
-        std::memcpy(&v, p, sizeof v);
-        integer(v);
+    case SQL_SHORT:
+        integer(loadAs<qint16>(p));
         break;
-    }
-    case SQL_LONG: {
-        qint32 v;
-        std::memcpy(&v, p, sizeof v);
-        integer(v);
+    case SQL_LONG:
+        integer(loadAs<qint32>(p));
         break;
-    }
-    case SQL_INT64: {
-        qint64 v;
-        std::memcpy(&v, p, sizeof v);
-        integer(v);
+    case SQL_INT64:
+        integer(loadAs<qint64>(p));
         break;
-    }
     case SQL_FLOAT: {
         float v;
         std::memcpy(&v, p, sizeof v);
