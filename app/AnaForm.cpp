@@ -107,6 +107,8 @@ void EmbedChildForm(widgets::ChildForm *form, QWidget *panel)
     }
     form->setParent(panel);
     form->setWindowFlags(Qt::Widget);
+    // Embedded, its caption is no window title: screen readers take it as its name.
+    form->setAccessibleName(form->windowTitle());
     ActiveChildForm = form;
     form->setGeometry(0, 0, panel->width(), panel->height());
     form->show();
@@ -395,6 +397,11 @@ void TFRMANAFORM::dxBarLargeButton5Click()
     if (!ui::ask(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Uyarı"),
                  ui::Icon::Information))
         return;
+    endProgram();
+}
+
+void TFRMANAFORM::endProgram()
+{
     Frm_DataModule->Database->close();
     close();
 }

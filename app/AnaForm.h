@@ -61,6 +61,10 @@ public:
     bool runHandler(const QString &handlerName);
     bool hasHandler(const QString &handlerName) const;
 
+    // "Evet" of "Programdan Çıkış": the company connection closed, then the
+    // window closed (which stores the visitor layouts) and the program ends.
+    void endProgram();
+
 public slots:
     void nb_ziyaretciClick();
     void nb_aracClick();

@@ -213,12 +213,16 @@ void TFrm_Giris::buildLayout()
     cxTextEdit2->setEchoMode(QLineEdit::Password);
     cb1 = new QCheckBox(QStringLiteral("Kullanıcı Bilgilerini Anımsa "), GroupBox1);
     cb1->setObjectName(QStringLiteral("cb1"));
-    fields->addWidget(new QLabel(QStringLiteral("Firma Kodu :"), GroupBox1), 0, 0);
-    fields->addWidget(cxComboBox1, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Kullanıcı Adı:"), GroupBox1), 1, 0);
-    fields->addWidget(cxTextEdit1, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Şifre           :"), GroupBox1), 2, 0);
-    fields->addWidget(cxTextEdit2, 2, 1);
+    // Each label is its field's buddy: screen readers name the field by it.
+    const auto fieldRow = [fields, GroupBox1](int row, const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, GroupBox1);
+        label->setBuddy(field);
+        fields->addWidget(label, row, 0);
+        fields->addWidget(field, row, 1);
+    };
+    fieldRow(0, QStringLiteral("Firma Kodu :"), cxComboBox1);
+    fieldRow(1, QStringLiteral("Kullanıcı Adı:"), cxTextEdit1);
+    fieldRow(2, QStringLiteral("Şifre           :"), cxTextEdit2);
     fields->addWidget(cb1, 3, 1);
     fields->setColumnMinimumWidth(1, 180);
     box->addLayout(fields);

@@ -1,48 +1,9 @@
-// Program entry: title, the login window, then the main window's event loop.
+// Program entry: the application's run (see app/Application.h).
 
-#include "app/AnaForm.h"
-#include "app/Areas.h"
-#include "app/giris.h"
-#include "platform/Fonts.h"
-#include "platform/Messages.h"
-
-#include <QApplication>
-
-namespace {
-
-// Anything a handler lets escape reaches the general error box; the program goes on.
-class Application : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception &error) {
-            ui::showError(error);
-        } catch (...) {
-            ui::showError(QStringLiteral("Bilinmeyen hata"));
-        }
-        return false;
-    }
-};
-
-}  // namespace
+#include "app/Application.h"
 
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
-    ui::setApplicationTitle(QStringLiteral("NUVRA Ziyaretçi Takip 1.0.3"));
-    ui::installTurkishTranslations(app);
-    platform::useStandInFonts();
-    areas::registerAllAreas();
-
-    {
-        TFrm_Giris login;
-        login.exec();
-    }
-    // Without a main window the login was cancelled and the program ends.
-    if (!FRMANAFORM)
-        return 0;
-    return app.exec();
+    return app.run();
 }

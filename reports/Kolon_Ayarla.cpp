@@ -64,6 +64,7 @@ TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(widgets::DataGrid *grid, QWidget *parent)
     hint->setPalette(grey);
     stripLayout->addWidget(hint, 1);
     cxButton2 = makeButton(QStringLiteral("cxButton2"), QStringLiteral("Kapat"));
+    setCancelButton(cxButton2);
     cxButton2->setParent(strip);
     stripLayout->addWidget(cxButton2);
     layout->addWidget(strip);

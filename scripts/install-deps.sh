@@ -15,6 +15,8 @@ packages=(
   poppler-utils odt2txt
   xvfb xauth
   python3-xlrd
+  python3-pyatspi at-spi2-core dbus-daemon
+  desktop-file-utils
 )
 
 missing=()

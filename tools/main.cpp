@@ -1,12 +1,17 @@
 // ziyaretci-kurulum --target DIR [--db-folder DIR] [--firma CODE [--unvan TITLE]]
-//                   [--kullanici NAME --sifre PASS] [--demo]
+//                   [--kullanici NAME --sifre PASS] [--demo] [--menu]
+//
+// --menu also puts the program of DIR into the current user's applications
+// menu; on a folder that already holds an installation it does only that.
 
+#include "tools/DesktopEntry.h"
 #include "tools/Kurulum.h"
 #include "data/fb/Firebird.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -34,7 +39,11 @@ int main(int argc, char *argv[])
                                      QStringLiteral("PASS"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
                                      QStringLiteral("İlk firmanın veritabanına örnek veriler ekler."));
-    parser.addOptions({targetOpt, dbOpt, firmaOpt, unvanOpt, userOpt, passOpt, demoOpt});
+    const QCommandLineOption menuOpt(
+        QStringLiteral("menu"),
+        QStringLiteral("Programı masaüstünün uygulama menüsüne ekler (kullanıcının menüsü, programın simgesiyle). "
+                       "Kurulumu olan bir klasörde yalnız bunu yapar."));
+    parser.addOptions({targetOpt, dbOpt, firmaOpt, unvanOpt, userOpt, passOpt, demoOpt, menuOpt});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -63,9 +72,25 @@ int main(int argc, char *argv[])
     if (parser.isSet(unvanOpt) && o.firma.isEmpty())
         return fail(QStringLiteral("--unvan yalnız --firma ile verilebilir."));
 
+    const bool menu = parser.isSet(menuOpt);
+    const bool installed = QFileInfo::exists(QDir(o.target).filePath(QStringLiteral("Ayarlar/Db_Ayar.ini")));
+    const bool databaseOptions = parser.isSet(dbOpt) || parser.isSet(firmaOpt) || parser.isSet(userOpt) || o.demo;
+    if (menu && installed && databaseOptions)
+        return fail(QStringLiteral("%1 klasöründe bir kurulum zaten var. Yalnız menü girdisi için --target DIR --menu "
+                                   "yeter; yeni bir kurulum için boş bir klasör seçin.")
+                        .arg(QDir::toNativeSeparators(o.target)));
+
     try {
-        o.schemaDir = kurulum::findSchemaDir(QCoreApplication::applicationDirPath());
-        const QStringList made = kurulum::install(o);
+        // The entry needs the program in place: checked before anything is made.
+        if (menu)
+            kurulum::requireProgram(o.target);
+        QStringList made;
+        if (!(menu && installed)) {
+            o.schemaDir = kurulum::findSchemaDir(QCoreApplication::applicationDirPath());
+            made << kurulum::install(o);
+        }
+        if (menu)
+            made << kurulum::installDesktopEntry(o.target, kurulum::applicationsFolder());
         for (const QString &line : made)
             out << line << Qt::endl;
     } catch (const kurulum::Failure &e) {

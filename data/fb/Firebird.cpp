@@ -14,6 +14,7 @@
 #include <QTime>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -787,9 +788,18 @@ void Database::markLost()
     emit connectionLost();
 }
 
+namespace {
+std::atomic<bool> g_reconnectStopped{false};
+}  // namespace
+
+void Database::stopReconnecting()
+{
+    g_reconnectStopped = true;
+}
+
 void Database::reconnect()
 {
-    if (!m_lost)
+    if (!m_lost || g_reconnectStopped)
         return;
     try {
         m_attachment = attach(m_name, m_user, m_password);
@@ -818,6 +828,8 @@ void Database::noteRestoreFailure(const Error &error)
 
 void Database::reconnectLost()
 {
+    if (g_reconnectStopped)
+        return;
     const QList<Database *> all = allDatabases();
     bool anyLost = false;
     for (Database *db : all)

@@ -226,6 +226,9 @@ public:
     // not are made again as well. The first failure is raised after all
     // were tried. Called when an operator action begins.
     static void reconnectLost();
+    // The program is ending: from now on no lost connection is made again
+    // (closing gives it up). For the rest of the run; safe from any thread.
+    static void stopReconnecting();
 
     // Counts attachments: a statement prepared under an older one is gone.
     int generation() const { return m_generation; }

@@ -29,11 +29,12 @@ QSpinBox *spin(QWidget *parent, const char *name, int minimum, int maximum, int 
     return s;
 }
 
-QLabel *label(QWidget *parent, const QString &text, const QRect &geometry,
-              Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter) {
+// A field's caption, its buddy: screen readers name the field by it.
+QLabel *label(QWidget *parent, const QString &text, const QRect &geometry, QWidget *field) {
     auto *l = new QLabel(text, parent);
     l->setGeometry(geometry);
-    l->setAlignment(alignment);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setBuddy(field);
     return l;
 }
 
@@ -60,9 +61,9 @@ TFrm_Cari_Excel::TFrm_Cari_Excel(QWidget *parent, db::Dataset *personel)
                             &cxSpinEdit5, &cxSpinEdit6, &cxSpinEdit7};
     for (int i = 0; i < reports::StaffFieldCount; ++i) {
         const int y = 36 + i * 25;
-        label(this, QString::fromUtf8(captions[i]), QRect(12, y, 156, 21));
         const QByteArray name = "cxSpinEdit" + QByteArray::number(i + 1);
         *editors[i] = spin(this, name.constData(), -1, MaxColumn, 174, y);
+        label(this, QString::fromUtf8(captions[i]), QRect(12, y, 156, 21), *editors[i]);
     }
 
     auto *note = new QLabel(QStringLiteral("Not : Aktarım yapılmayacak kolonları -1 olarak değiştiriniz."), this);
@@ -74,10 +75,10 @@ TFrm_Cari_Excel::TFrm_Cari_Excel(QWidget *parent, db::Dataset *personel)
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(8, 234, 438, 4);
 
-    label(this, QStringLiteral("Aktarım Yapılacak \nBaşlanğıç Satır No :"), QRect(8, 243, 124, 30));
     cxSpinEdit30 = spin(this, "cxSpinEdit30", 1, MaxRow, 136, 248);
-    label(this, QStringLiteral("Aktarım Yapılacak\nBitiş Satır No :"), QRect(214, 243, 150, 30));
+    label(this, QStringLiteral("Aktarım Yapılacak \nBaşlanğıç Satır No :"), QRect(8, 243, 124, 30), cxSpinEdit30);
     cxSpinEdit31 = spin(this, "cxSpinEdit31", 1, MaxRow, 368, 248);
+    label(this, QStringLiteral("Aktarım Yapılacak\nBitiş Satır No :"), QRect(214, 243, 150, 30), cxSpinEdit31);
 
     auto *strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("Panel1"));
@@ -90,6 +91,7 @@ TFrm_Cari_Excel::TFrm_Cari_Excel(QWidget *parent, db::Dataset *personel)
     cxButton2 = new QPushButton(QStringLiteral("Kapat"), strip);
     cxButton2->setObjectName(QStringLiteral("cxButton2"));
     cxButton2->setGeometry(454 - 8 - 100, 8, 100, 26);
+    setCancelButton(cxButton2);
     // Enter moves to the next editor here; it must not press a button.
     for (QPushButton *b : {cxButton1, cxButton2}) {
         b->setAutoDefault(false);

@@ -3,6 +3,7 @@
 // opens or as asked, and every refusal in Turkish with its exit code.
 
 #include "data/fb/Firebird.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/XlsBook.h"
 
 #include <QDir>
@@ -15,26 +16,7 @@ namespace {
 
 const QString Bin = QStringLiteral(ZT_BIN_DIR);
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(QDir(Bin).filePath(program), args);
-    p.write(input);
-    p.closeWriteChannel();
-    Result r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using testsupport::ToolResult;
 
 QString pdfText(const QString &pdf)
 {
@@ -59,7 +41,7 @@ private slots:
 
 private:
     QStringList names(const QString &where);
-    Result rapor(const QStringList &args, const QByteArray &password = "admin\n");
+    ToolResult rapor(const QStringList &args, const QByteArray &password = "admin\n");
 
     QTemporaryDir m_dir;
     QString m_install;
@@ -68,7 +50,7 @@ private:
 void TestRapor::initTestCase()
 {
     m_install = m_dir.filePath(QStringLiteral("kurulum"));
-    const Result made = runTool(QStringLiteral("ziyaretci-kurulum"),
+    const ToolResult made = testsupport::runTool(QDir(Bin).filePath(QStringLiteral("ziyaretci-kurulum")),
                                 {"--target", m_install, "--demo", "--firma", "DEMO", "--unvan", "Demo Gıda A.Ş.",
                                  "--kullanici", "admin", "--sifre", "admin"});
     QVERIFY2(made.code == 0, qPrintable(made.err));
@@ -109,9 +91,9 @@ QStringList TestRapor::names(const QString &where)
     return out;
 }
 
-Result TestRapor::rapor(const QStringList &args, const QByteArray &password)
+ToolResult TestRapor::rapor(const QStringList &args, const QByteArray &password)
 {
-    return runTool(QStringLiteral("ziyaretci-rapor"),
+    return testsupport::runTool(QDir(Bin).filePath(QStringLiteral("ziyaretci-rapor")),
                    QStringList{"--kurulum", m_install, "--firma", "DEMO", "--kullanici", "admin"} + args, password);
 }
 
@@ -120,7 +102,7 @@ void TestRapor::visitorsInsideToPdf()
     const QStringList inside = names(QStringLiteral("GIRIS_CIKIS = 1"));
     QVERIFY(!inside.isEmpty());
     const QString pdf = m_dir.filePath(QStringLiteral("icerdekiler.pdf"));
-    const Result r = rapor({"--liste", "ziyaretci-giris", "--pdf", pdf});
+    const ToolResult r = rapor({"--liste", "ziyaretci-giris", "--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(r.out.contains(QStringLiteral("%1 satır").arg(inside.size())));
     const QString text = pdfText(pdf);
@@ -130,7 +112,7 @@ void TestRapor::visitorsInsideToPdf()
         QVERIFY2(text.contains(name), qPrintable(name + "\n" + text));
 
     const QString badges = m_dir.filePath(QStringLiteral("kartlar.pdf"));
-    const Result b = rapor({"--liste", "yaka-karti", "--pdf", badges});
+    const ToolResult b = rapor({"--liste", "yaka-karti", "--pdf", badges});
     QVERIFY2(b.code == 0, qPrintable(b.err));
     QVERIFY(pdfText(badges).contains(inside.first()));
 }
@@ -141,10 +123,10 @@ void TestRapor::periodAsTheWindowOpensOrAsAsked()
     const int today = int(names(QStringLiteral("GIRIS_CIKIS = 2 AND CIKIS >= CURRENT_DATE AND CIKIS < CURRENT_DATE + 1")).size());
     const int all = int(names(QStringLiteral("GIRIS_CIKIS = 2")).size());
     QVERIFY(today > 0 && all > today);
-    const Result opened = rapor({"--liste", "ziyaretci-cikis", "--pdf", pdf});
+    const ToolResult opened = rapor({"--liste", "ziyaretci-cikis", "--pdf", pdf});
     QVERIFY2(opened.code == 0, qPrintable(opened.err));
     QVERIFY2(opened.out.contains(QStringLiteral(" %1 satır").arg(today)), qPrintable(opened.out));
-    const Result everything = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--pdf", pdf});
+    const ToolResult everything = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--pdf", pdf});
     QVERIFY2(everything.out.contains(QStringLiteral(" %1 satır").arg(all)), qPrintable(everything.out));
 }
 
@@ -160,7 +142,7 @@ void TestRapor::spreadsheetAsTheGridShows()
     const int all = int(names(QStringLiteral("GIRIS_CIKIS = 2")).size());
 
     const QString csv = m_dir.filePath(QStringLiteral("cikanlar.csv"));
-    const Result c = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--csv", csv});
+    const ToolResult c = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--csv", csv});
     QVERIFY2(c.code == 0, qPrintable(c.err));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -169,7 +151,7 @@ void TestRapor::spreadsheetAsTheGridShows()
     QCOMPARE(lines.size(), all + 1);
 
     const QString xls = m_dir.filePath(QStringLiteral("cikanlar.xls"));
-    const Result x = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--xls", xls});
+    const ToolResult x = rapor({"--liste", "ziyaretci-cikis", "--donem", "tumu", "--xls", xls});
     QVERIFY2(x.code == 0, qPrintable(x.err));
     const testsupport::XlsBook book(xls);
     QCOMPARE(book.rowCount(0), all + 1);
@@ -219,7 +201,7 @@ void TestRapor::refusals()
     QFETCH(QByteArray, password);
     QFETCH(int, code);
     QFETCH(QString, message);
-    const Result r = rapor(args, password);
+    const ToolResult r = rapor(args, password);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.startsWith(QStringLiteral("ziyaretci-rapor: ")) && r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("zt-rapor-hic.pdf"))));

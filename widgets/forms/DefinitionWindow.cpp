@@ -35,6 +35,7 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowDesign &design, QWidget
     cxGrid1 = new DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setMode(DataGrid::Mode::Definition);
+    cxGrid1->setListName(windowTitle());
     cxGrid1->setHeaderHeight(23);
     cxGrid1->setColumns(design.columns);
     cxGrid1->setFilterRowVisible(design.filterRow, design.filterRowPrompt);
@@ -53,6 +54,7 @@ DefinitionWindow::DefinitionWindow(const DefinitionWindowDesign &design, QWidget
     cxButton4 = makeButton(QStringLiteral("cxButton4"), design.deleteCaption);
     cxButton1 = makeButton(QStringLiteral("cxButton1"), QStringLiteral("&Tamam"));
     cxButton2 = makeButton(QStringLiteral("cxButton2"), QStringLiteral("İ&ptal"));
+    setCancelButton(cxButton2);
     buttons->addWidget(cxButton3);
     buttons->addWidget(cxButton4);
     m_extraButtons = new QHBoxLayout;

@@ -57,6 +57,7 @@ EntryForm::EntryForm(const EntryFormDesign &design, int mode, QWidget *parent)
     buttons->addStretch(1);
     cxButton1 = makeButton(QStringLiteral("cxButton1"), QStringLiteral("&Tamam"));
     cxButton2 = makeButton(QStringLiteral("cxButton2"), QStringLiteral("İ&ptal"));
+    setCancelButton(cxButton2);
     buttons->addWidget(cxButton1);
     buttons->addWidget(cxButton2);
     panelBox->addLayout(buttons, 1);

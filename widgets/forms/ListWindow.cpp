@@ -157,6 +157,7 @@ void ListWindow::buildGrid(Pane &pane, QWidget *parent)
     const ListPaneDesign &s = *pane.design;
     pane.grid = new DataGrid(parent);
     pane.grid->setObjectName(s.gridName);
+    pane.grid->setListName(s.caption);
     pane.grid->setMode(DataGrid::Mode::List);
     pane.grid->setColumns(s.columns);
     pane.grid->setHeaderHeight(21);
@@ -259,6 +260,9 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     heading.background = DetailHeadingColor;
     m_detail->setCategoryStyle(heading);
     for (const DetailRowDesign &row : m_design.detailRows) {
+        // Screen readers name the panel after its first heading.
+        if (row.field.isEmpty() && m_detail->accessibleName().isEmpty())
+            m_detail->setAccessibleName(row.caption);
         if (row.field.isEmpty())
             m_detail->addCategory(row.name, row.caption);
         else

@@ -58,6 +58,16 @@ void ModalForm::closeWindow()
     close();
 }
 
+void ModalForm::cancelForEnd()
+{
+    if (m_cancelButton && !m_cancelledForEnd) {
+        m_cancelledForEnd = true;
+        m_cancelButton->click();
+        return;
+    }
+    closeWindow();
+}
+
 void ModalForm::allowCloseBox()
 {
     m_closeBox = true;

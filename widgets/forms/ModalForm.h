@@ -16,6 +16,12 @@ class ModalForm : public QDialog {
 public:
     ModalForm(const QString &formName, const QString &caption, QWidget *parent);
 
+    // Ends the window as its own cancelling button ("İ&ptal", "Kapat") does:
+    // the program is ending and nothing the window holds may stay pending.
+    // Asked again (the cancel failed and left the window open), it closes
+    // the window.
+    void cancelForEnd();
+
 public slots:
     virtual void FormShow() {}
     virtual void FormClose() {}
@@ -23,6 +29,8 @@ public slots:
 protected:
     // A button of the window; Enter and Esc are bound to no button.
     QPushButton *makeButton(const QString &objectName, const QString &caption);
+    // The button whose handler cancels the window (see cancelForEnd).
+    void setCancelButton(QPushButton *button) { m_cancelButton = button; }
     // Ends the window: FormClose, then it is freed (the only way it ends, not
     // Alt+F4 or the window manager, so posted work is never left undecided).
     void closeWindow();
@@ -45,6 +53,8 @@ private:
     bool m_closing = false;
     bool m_closeAllowed = false;
     bool m_closeBox = false;
+    QPushButton *m_cancelButton = nullptr;
+    bool m_cancelledForEnd = false;
 };
 
 template <class Form>

@@ -160,6 +160,8 @@ void DataGrid::buildViews()
     m_panelClear->setToolTip(gridText(GridText::FilterPanelClear));
     m_panelSwitch = new QCheckBox(m_panel);
     m_panelSwitch->setToolTip(gridText(GridText::FilterPanelSwitch));
+    m_panelClear->setAccessibleName(gridText(GridText::FilterPanelClear));
+    m_panelSwitch->setAccessibleName(gridText(GridText::FilterPanelSwitch));
     m_panelText = new QLabel(m_panel);
     m_panelText->setTextFormat(Qt::PlainText);
     panelLayout->addWidget(m_panelClear);
@@ -186,6 +188,13 @@ void DataGrid::buildViews()
         if (m_filterRow)
             updatePrompt();
     });
+}
+
+void DataGrid::setListName(const QString &name)
+{
+    setAccessibleName(name);
+    for (GridView *view : {m_main, m_left, m_right})
+        view->setAccessibleName(name);
 }
 
 void DataGrid::setMode(Mode mode)

@@ -71,6 +71,10 @@ public:
     void setDataSource(db::DataSource *source);
     db::Dataset *dataset() const;
 
+    // The name screen readers give the list (the heading over it, the window's
+    // caption); the tables of every band carry it.
+    void setListName(const QString &name);
+
     // Height of the caption line of the headers (21 in lists, 23 in definitions).
     void setHeaderHeight(int height);
     int headerHeight() const { return m_headerHeight; }

@@ -92,6 +92,7 @@ void DataGrid::buildFilterRowEditors()
             editor = edit;
         }
         editor->setObjectName(col.objectName + QStringLiteral("_filter"));
+        editor->setAccessibleName(col.caption);
         GridView *owner = col.band == Band::Left ? m_left : (col.band == Band::Right ? m_right : m_main);
         owner->gridHeader()->setFilterEditor(c, editor);
         m_filterEditors.insert(c, editor);

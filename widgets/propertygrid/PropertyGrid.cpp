@@ -3,6 +3,7 @@
 #include "data/dataset/DataSource.h"
 #include "data/dataset/Dataset.h"
 #include "platform/Messages.h"
+#include "widgets/propertygrid/PropertyGridAccessible.h"
 #include "widgets/propertygrid/PropertyRecord.h"
 #include "widgets/propertygrid/RowEditors.h"
 
@@ -16,6 +17,13 @@
 namespace widgets {
 
 namespace {
+
+// Screen readers name the open editor after its row.
+void nameAfterRow(RowEditor *editor, const PropertyRow *row)
+{
+    editor->setAccessibleName(row->caption());
+    editor->focusWidget()->setAccessibleName(row->caption());
+}
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -139,6 +147,7 @@ void PropertyRow::setStyle(const RowStyle &style)
 
 PropertyGrid::PropertyGrid(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    installPropertyGridAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -211,6 +220,8 @@ void PropertyGrid::rowChanged()
         if (hadFocus && m_editor)
             m_editor->focusWidget()->setFocus(Qt::OtherFocusReason);
     }
+    if (m_editor && focusedRow())
+        nameAfterRow(m_editor, focusedRow());
     updateLayout();
 }
 
@@ -276,6 +287,7 @@ void PropertyGrid::bindRecord(PropertyRecord *record)
 void PropertyGrid::recordChanged()
 {
     viewport()->update();
+    announcePropertyGridValues(this);
     if (m_editor && !m_editor->isModified())
         loadEditor();
 }
@@ -600,6 +612,7 @@ void PropertyGrid::openEditor()
     if (m_dataset)
         e->setMaxLength(m_dataset->fieldLength(r->field()));
     m_editor = e;
+    nameAfterRow(e, r);
     e->setValueLook(m_valueColor, m_valuesBold);
     e->focusWidget()->installEventFilter(this);
     connect(e, &RowEditor::committed, this, [this] { commitEditor(); });

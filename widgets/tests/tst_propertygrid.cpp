@@ -10,6 +10,7 @@
 #include "widgets/propertygrid/PropertyGrid.h"
 #include "widgets/propertygrid/RowEditors.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -100,6 +101,7 @@ private slots:
     void valueChangedLetsTheFormPostAndRefresh();
     void readOnlyGridFollowsTheDataSource();
     void fifteenRowsFitTheVisitorForm();
+    void screenReadersReadCaptionsValuesAndTheEditor();
 
 private:
     db::Dataset *visitorDataset(const QString &name, int state);
@@ -684,4 +686,72 @@ void TestPropertyGrid::fifteenRowsFitTheVisitorForm()
 }
 
 QTEST_MAIN(TestPropertyGrid)
+void TestPropertyGrid::screenReadersReadCaptionsValuesAndTheEditor()
+{
+    db::Dataset *cikis = visitorDataset(QStringLiteral("Tbl_Ziyaretci_Cikis"), 2);
+    auto *source = new db::DataSource(QStringLiteral("Ds_Ziyaretci_Cikis"), cikis, m_window.get());
+    auto *grid = new PropertyGrid;
+    grid->addCategory(QStringLiteral("baslik"), QStringLiteral("ZİYARETÇİ BİLGİLERİ"));
+    grid->addRow(QStringLiteral("gizli"), QStringLiteral("Kimlik No"), QStringLiteral("KIMLIK_NO"))->setVisible(false);
+    grid->addRow(QStringLiteral("adi"), QStringLiteral("Adı Soyadı"), QStringLiteral("ADI_SOYADI"));
+    grid->addRow(QStringLiteral("sure"), QStringLiteral("Ziyaret Süresi"), QStringLiteral("SURE"),
+                 EditorProperties::formatted(QStringLiteral(",0.00 Saat")))->setReadOnly(true);
+    grid->addRow(QStringLiteral("aciklama"), QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"));
+    grid->setDataSource(source);
+    host(grid);
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = iface->tableInterface();
+    QVERIFY(table);
+    // Shown lines only; the heading is one header cell over both columns.
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->columnCount(), 2);
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("ZİYARETÇİ BİLGİLERİ"));
+    QCOMPARE(table->cellAt(0, 1), table->cellAt(0, 0));
+
+    struct Line { int row; QString caption; QString value; };
+    const QVector<Line> lines{{1, "Adı Soyadı", "AYŞE DEMİR"}, {2, "Ziyaret Süresi", "2.25 Saat"}};
+    for (const Line &line : lines) {
+        QAccessibleInterface *caption = table->cellAt(line.row, 0);
+        QAccessibleInterface *value = table->cellAt(line.row, 1);
+        QCOMPARE(caption->role(), QAccessible::RowHeader);
+        QCOMPARE(caption->text(QAccessible::Name), line.caption);
+        QCOMPARE(value->role(), QAccessible::Cell);
+        QCOMPARE(value->text(QAccessible::Name), line.value);
+        QCOMPARE(value->tableCellInterface()->rowHeaderCells(), QList<QAccessibleInterface *>{caption});
+        QCOMPARE(value->tableCellInterface()->rowIndex(), line.row);
+        QVERIFY(grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(value->rect().center())));
+        QCOMPARE(iface->childAt(caption->rect().center().x(), caption->rect().center().y()), caption);
+    }
+    // Over an open editor lies the viewport that holds it.
+    QAccessibleInterface *readOnly = table->cellAt(2, 1);
+    QVERIFY(readOnly->state().readOnly);
+    QCOMPARE(iface->childAt(readOnly->rect().center().x(), readOnly->rect().center().y()), readOnly);
+    const QPoint editorAt = grid->viewport()->mapToGlobal(grid->activeEditor()->geometry().center());
+    QCOMPARE(iface->childAt(editorAt.x(), editorAt.y())->object(), grid->viewport());
+
+    // The values are read as the row moves; every child knows its place.
+    cikis->next();
+    QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("CEM ÖZ"));
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        QCOMPARE(iface->indexOfChild(child), i);
+        QCOMPARE(child->parent(), iface);
+    }
+
+    // Selecting a line focuses it; its editor is named after the caption.
+    QVERIFY(table->selectRow(3));
+    QCOMPARE(grid->focusedRow()->name(), QStringLiteral("aciklama"));
+    QTRY_VERIFY(grid->activeEditor());
+    QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(grid->activeEditor()->focusWidget());
+    QCOMPARE(editor->text(QAccessible::Name), QStringLiteral("Açıklama"));
+    QCOMPARE(table->selectedCells(), QList<QAccessibleInterface *>{table->cellAt(3, 1)});
+    QCOMPARE(grid->row(QStringLiteral("gizli"))->isVisible(), false);
+    grid->row(QStringLiteral("gizli"))->setVisible(true);
+    QCOMPARE(table->rowCount(), 5);
+    QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Kimlik No"));
+}
+
 #include "tst_propertygrid.moc"
