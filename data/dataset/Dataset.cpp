@@ -268,6 +268,18 @@ struct Dataset::Impl {
     // read, -1 when this list cannot learn its changes and reads everything.
     qint64 changeMark = -1;
     QStringList shownTables;
+    // Keys of rows this dataset wrote since the rows were read: a transaction
+    // rolled back takes its log entries with it, and such a row must be read
+    // again all the same.
+    QSet<qint64> writtenKeys;
+
+    void noteWritten(const QVariant &key)
+    {
+        bool ok = false;
+        const qint64 k = key.toLongLong(&ok);
+        if (ok && changeMark >= 0)
+            writtenKeys.insert(k);
+    }
     QSet<QString> loggedTables;
     int loggedGeneration = -1;
 
@@ -624,6 +636,7 @@ struct Dataset::Impl {
     void noteChangeMark()
     {
         changeMark = -1;
+        writtenKeys.clear();
         if (updateTable.isEmpty() || keyIndex < 0 || hasOrderBy(selectSql))
             return;
         const SqlShape shape = analyseSelect(selectSql);
@@ -664,11 +677,12 @@ struct Dataset::Impl {
             if (!(pushed[i].range.from == pushedRanges[i].range.from) ||
                 !(pushed[i].range.to == pushedRanges[i].range.to))
                 return false;
-        const ChangeLog::Changes changes = ChangeLog::since(tr(), changeMark, updateTable.toUpper(), shownTables,
+        ChangeLog::Changes changes = ChangeLog::since(tr(), changeMark, updateTable.toUpper(), shownTables,
                                                             qBound(kFewChanges, int(rows.size() / 20),
                                                                    kMostChangesReadOneByOne));
         if (!changes.usable)
             return false;
+        changes.keys.unite(writtenKeys);
 
         // The changed rows as the select gives them now, into the store, one
         // key at a time: an equality on the key alone lets the engine go
@@ -733,6 +747,7 @@ struct Dataset::Impl {
             }
         }
         changeMark = changes.mark;
+        writtenKeys.clear();
         applyChangedRows(listed, fresh);
         return true;
     }
@@ -1439,6 +1454,7 @@ void Dataset::post()
         if (isEmptyText(v))
             v = QVariant();
     d->setRowValues(r, values);
+    d->noteWritten(d->keyOf(r));
     d->buffer.clear();
     d->modified = false;
     d->expectations.clear();
@@ -1514,6 +1530,7 @@ void Dataset::deleteRecord()
             d->refuseChangedRow();
     }
     const int pos = d->current;
+    d->noteWritten(d->keyOf(r));
     d->removeVisibleRow(pos, true);
     d->current = d->visible.isEmpty() ? -1 : qMin(pos, int(d->visible.size()) - 1);
     emit currentRowChanged(d->current);
