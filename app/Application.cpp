@@ -27,7 +27,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-int Application::run()
+void Application::prepare()
 {
     ui::setApplicationTitle(QStringLiteral("NUVRA Ziyaretçi Takip 1.0.3"));
     ui::installTurkishTranslations(*this);
@@ -35,6 +35,11 @@ int Application::run()
     setWindowIcon(widgets::icon(QStringLiteral("program"), 48));
     platform::useStandInFonts();
     areas::registerAllAreas();
+}
+
+int Application::run()
+{
+    prepare();
     EndOnSignal ending(this);
 
     {

@@ -36,15 +36,6 @@ QString g_databaseFolder;
 
 const QString kSectionAcilis = QStringLiteral("ACILIS");
 
-// A database name that goes to a server ("host:/path", "host/port:/path")
-// cannot be looked at as a file; everything else is a local path.
-bool isLocalDatabaseName(const QString &name)
-{
-    if (name.startsWith(QLatin1Char('/')))
-        return true;
-    return !name.contains(QLatin1Char(':'));
-}
-
 }  // namespace
 
 namespace login {
@@ -74,7 +65,8 @@ QString companyDatabaseName(const QString &databaseFolder, const QString &dataYo
 {
     const QString fileName = dataYol + QStringLiteral(".FDB");
     const QString name = databaseFolder + QLatin1Char('/') + fileName;
-    if (!isLocalDatabaseName(databaseFolder) || QFileInfo::exists(name))
+    // A database name that goes to a server cannot be looked at as a file.
+    if (db::isServerName(databaseFolder) || QFileInfo::exists(name))
         return name;
     // Company databases made by other programs may carry ".Fdb" or ".fdb".
     const QDir folder(databaseFolder);

@@ -17,24 +17,53 @@ namespace kurulum {
 namespace {
 
 // Files made by this run; removed again when the run fails half-way, so that
-// a second attempt is not refused because of our own leftovers.
+// a second attempt is not refused because of our own leftovers. A database on
+// a server is dropped through the server, which owns its file.
 class MadeFiles {
 public:
     void add(const QString &file) { m_files << file; }
     void keep() { m_files.clear(); }
     ~MadeFiles()
     {
-        for (const QString &file : m_files)
-            QFile::remove(file);
+        for (const QString &file : m_files) {
+            if (!db::isServerName(file)) {
+                QFile::remove(file);
+                continue;
+            }
+            try {
+                db::Database::dropDatabase(file, QString::fromLatin1(user), QString::fromLatin1(password));
+            } catch (const db::Error &) {
+                // Never made (the failure came first) or already gone.
+            }
+        }
     }
 
 private:
     QStringList m_files;
 };
 
-void refuseExisting(const QString &file)
+// A server on this machine lets the folders and files behind its database
+// names be looked at; one elsewhere refuses to create over an existing file
+// by itself.
+bool isLocalServer(const QString &name)
 {
-    if (QFileInfo::exists(file))
+    QString host = db::serverOf(name).section(QLatin1Char('/'), 0, 0).toLower();
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+}
+
+// The file or folder on this machine behind a database name; empty when it
+// lies on another machine.
+QString localPath(const QString &name)
+{
+    if (!db::isServerName(name))
+        return name;
+    return isLocalServer(name) ? db::pathOf(name) : QString();
+}
+
+void refuseExisting(const QString &name)
+{
+    const QString file = localPath(name);
+    if (!file.isEmpty() && QFileInfo::exists(file))
         throw Failure(QStringLiteral("%1 zaten var. Var olan bir veritabanının üzerine yazılmaz: "
                                      "başka bir veritabanı klasörü seçin ya da dosyayı kendiniz kaldırın.")
                           .arg(QDir::toNativeSeparators(file)));
@@ -48,8 +77,11 @@ QString isqlProgram()
     throw Failure(QStringLiteral("isql-fb bulunamadı (Firebird araçları, paket firebird3.0-utils)."));
 }
 
-void mkpath(const QString &folder)
+void mkpath(const QString &name)
 {
+    const QString folder = localPath(name);
+    if (folder.isEmpty())
+        return;  // the server's folder on another machine must exist already
     if (!QDir().mkpath(folder))
         throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QDir::toNativeSeparators(folder)));
 }
@@ -90,9 +122,13 @@ void createFromScript(const QString &databaseFile, const QString &script)
     db::Database::createDatabase(databaseFile, QString::fromLatin1(user), QString::fromLatin1(password));
 
     QProcess isql;
-    isql.start(isqlProgram(), {QStringLiteral("-q"), QStringLiteral("-user"), QString::fromLatin1(user),
-                               QStringLiteral("-password"), QString::fromLatin1(password), QStringLiteral("-i"),
-                               script, databaseFile});
+    // The password reaches isql through its environment: a command line is
+    // readable by every user of the machine.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QString::fromLatin1(user));
+    env.insert(QStringLiteral("ISC_PASSWORD"), QString::fromLatin1(password));
+    isql.setProcessEnvironment(env);
+    isql.start(isqlProgram(), {QStringLiteral("-q"), QStringLiteral("-i"), script, databaseFile});
     if (!isql.waitForStarted())
         throw Failure(QStringLiteral("isql-fb başlatılamadı: %1").arg(isql.errorString()));
     isql.closeWriteChannel();
@@ -142,7 +178,7 @@ QStringList install(const Options &o)
 
     QStringList made;
     MadeFiles madeFiles;
-    mkpath(QFileInfo(templateFdb).absolutePath());
+    mkpath(QDir(o.dbFolder).filePath(QStringLiteral("Bos_Data")));
 
     madeFiles.add(firmaFdb);
     createFromScript(firmaFdb, firmaSql);
@@ -161,14 +197,21 @@ QStringList install(const Options &o)
             for (int attempt = 0; attempt < 4; ++attempt) {
                 dataYol = companyFileBase();
                 companyFdb = QDir(o.dbFolder).filePath(dataYol + QStringLiteral(".FDB"));
-                if (!QFileInfo::exists(companyFdb))
+                const QString file = localPath(companyFdb);
+                if (file.isEmpty() || !QFileInfo::exists(file))
                     break;
                 QThread::msleep(500);
             }
             refuseExisting(companyFdb);
             madeFiles.add(companyFdb);
-            if (!QFile::copy(templateFdb, companyFdb))
+            if (db::isServerName(companyFdb)) {
+                // The server owns the files it serves: a copy made here would
+                // belong to whoever runs this tool. The template is made from
+                // the same script, so the company gets the same database.
+                createFromScript(companyFdb, dataSql);
+            } else if (!QFile::copy(templateFdb, companyFdb)) {
                 throw Failure(QStringLiteral("Şablon %1 olarak kopyalanamadı.").arg(QDir::toNativeSeparators(companyFdb)));
+            }
         }
 
         db::Database catalogue;

@@ -1,5 +1,9 @@
 // ziyaretci-kurulum --target DIR [--db-folder DIR] [--firma CODE [--unvan TITLE]]
-//                   [--kullanici NAME --sifre PASS] [--demo] [--menu]
+//                   [--kullanici NAME [--sifre PASS]] [--demo] [--menu]
+//
+// The database folder may lie on a Firebird server: "host:/path" or
+// "host/port:/path". The first user's password is read from standard input
+// when --sifre is not given, so that it need not stand on a command line.
 //
 // --menu also puts the program of DIR into the current user's applications
 // menu; on a folder that already holds an installation it does only that.
@@ -14,6 +18,33 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// One line of standard input; at a terminal, asked for and not echoed.
+QString readPassword(QTextStream &err)
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        err << "İlk kullanıcının şifresi: " << Qt::flush;
+        ::tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    const QString line = QTextStream(stdin).readLine();
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        err << Qt::endl;
+    }
+    return line;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -27,7 +58,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption targetOpt(QStringLiteral("target"), QStringLiteral("Programın klasörü (Ayarlar/ buraya)."),
                                        QStringLiteral("DIR"));
     const QCommandLineOption dbOpt(QStringLiteral("db-folder"),
-                                   QStringLiteral("Veritabanı klasörü (varsayılan DIR/Veritabani)."),
+                                   QStringLiteral("Veritabanı klasörü (varsayılan DIR/Veritabani); bir Firebird "
+                                                  "sunucusundaysa sunucu:/yol ya da sunucu/port:/yol."),
                                    QStringLiteral("DIR"));
     const QCommandLineOption firmaOpt(QStringLiteral("firma"), QStringLiteral("İlk firmanın kodu."),
                                       QStringLiteral("CODE"));
@@ -35,7 +67,8 @@ int main(int argc, char *argv[])
                                       QStringLiteral("TITLE"));
     const QCommandLineOption userOpt(QStringLiteral("kullanici"), QStringLiteral("İlk kullanıcının adı."),
                                      QStringLiteral("NAME"));
-    const QCommandLineOption passOpt(QStringLiteral("sifre"), QStringLiteral("İlk kullanıcının şifresi."),
+    const QCommandLineOption passOpt(QStringLiteral("sifre"),
+                                     QStringLiteral("İlk kullanıcının şifresi; verilmezse standart girişten okunur."),
                                      QStringLiteral("PASS"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
                                      QStringLiteral("İlk firmanın veritabanına örnek veriler ekler."));
@@ -58,15 +91,23 @@ int main(int argc, char *argv[])
     if (o.target.isEmpty())
         return fail(QStringLiteral("--target DIR gerekli."));
     o.target = QDir(o.target).absolutePath();
-    o.dbFolder = parser.isSet(dbOpt) ? QDir(parser.value(dbOpt)).absolutePath()
-                                     : QDir(o.target).filePath(QStringLiteral("Veritabani"));
+    if (!parser.isSet(dbOpt))
+        o.dbFolder = QDir(o.target).filePath(QStringLiteral("Veritabani"));
+    else if (db::isServerName(parser.value(dbOpt)))
+        o.dbFolder = parser.value(dbOpt);  // a folder on the server, as the server names it
+    else
+        o.dbFolder = QDir(parser.value(dbOpt)).absolutePath();
     o.firma = parser.value(firmaOpt);
     o.unvan = parser.value(unvanOpt);
     o.kullanici = parser.value(userOpt);
     o.sifre = parser.value(passOpt);
     o.demo = parser.isSet(demoOpt);
-    if (o.kullanici.isEmpty() != o.sifre.isEmpty())
-        return fail(QStringLiteral("--kullanici ve --sifre birlikte verilmeli."));
+    if (o.kullanici.isEmpty() && parser.isSet(passOpt))
+        return fail(QStringLiteral("--sifre yalnız --kullanici ile verilebilir."));
+    if (!o.kullanici.isEmpty() && !parser.isSet(passOpt))
+        o.sifre = readPassword(err);
+    if (!o.kullanici.isEmpty() && o.sifre.isEmpty())
+        return fail(QStringLiteral("İlk kullanıcının şifresi boş olamaz: --sifre ile ya da standart girişten verin."));
     if (o.demo && o.firma.isEmpty())
         return fail(QStringLiteral("--demo örnek verileri ilk firmaya yazar: --firma CODE de verilmeli."));
     if (parser.isSet(unvanOpt) && o.firma.isEmpty())

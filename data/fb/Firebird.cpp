@@ -878,6 +878,41 @@ void Database::createDatabase(const QString &name, const QString &user, const QS
     }
 }
 
+void Database::dropDatabase(const QString &name, const QString &user, const QString &password)
+{
+    const QByteArray dpb = buildDpb(user, password, QString());
+    Status st;
+    IAttachment *att = provider()->attachDatabase(&st, name.toUtf8().constData(), unsigned(dpb.size()),
+                                                  reinterpret_cast<const unsigned char *>(dpb.constData()));
+    st.check();
+    att->dropDatabase(&st);
+    if (st.failed()) {
+        Status detached;
+        att->detach(&detached);
+        st.check();
+    }
+}
+
+bool isServerName(const QString &name)
+{
+    // "/path" is local; "C:/path" would be local on Windows, a one-letter
+    // host is not a server anyone names.
+    if (name.startsWith(QLatin1Char('/')))
+        return false;
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    return colon > 1;
+}
+
+QString serverOf(const QString &name)
+{
+    return isServerName(name) ? name.left(name.indexOf(QLatin1Char(':'))) : QString();
+}
+
+QString pathOf(const QString &name)
+{
+    return isServerName(name) ? name.mid(name.indexOf(QLatin1Char(':')) + 1) : name;
+}
+
 void Database::registerTransaction(Transaction *t)
 {
     if (!m_transactions.contains(t))

@@ -198,6 +198,14 @@ inline QTime timeOfMoment(qint64 moment) { return QTime::fromMSecsSinceStartOfDa
 
 class Transaction;
 
+// A database name that goes to a Firebird server ("host:/path",
+// "host/port:/path"); anything else is a local file for the embedded engine.
+bool isServerName(const QString &name);
+// The server part of such a name ("host" or "host/port"); empty for a local one.
+QString serverOf(const QString &name);
+// The file's path as the server sees it; the name itself for a local one.
+QString pathOf(const QString &name);
+
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -246,6 +254,9 @@ public:
     // with the connection's user and password. Used by the installation tool and tests.
     static void createDatabase(const QString &name, const QString &user, const QString &password,
                                const QString &defaultCharset = QStringLiteral("WIN1254"));
+    // Removes a database file through whoever serves it (the embedded engine
+    // or a server), as the engine permits only when nobody else is attached.
+    static void dropDatabase(const QString &name, const QString &user, const QString &password);
 
     // For the layer itself: a call on this connection failed with `error`.
     // A broken connection is marked lost, and the error shares the loss's

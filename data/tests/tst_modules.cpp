@@ -100,6 +100,7 @@ ToolRun runTool(const QStringList &arguments)
 {
     QProcess p;
     p.start(toolPath(), arguments);
+    p.closeWriteChannel();  // a password asked for on standard input finds none
     ToolRun r;
     if (!p.waitForStarted() || !p.waitForFinished(120000)) {
         r.err = p.errorString();

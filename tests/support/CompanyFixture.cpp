@@ -24,36 +24,12 @@ CompanyFixture::~CompanyFixture()
 
 void CompanyFixture::exec(const QString &sql, const QVariantMap &params)
 {
-    db::Database database;
-    database.setDatabaseName(m_path);
-    database.setPassword(QString::fromLatin1(TestDb::password));
-    database.open();
-    db::Transaction t(&database);
-    db::execute(&t, sql, params);
-    t.commit();
-    database.close();
+    TestDb::exec(m_path, sql, params);
 }
 
 QVariant CompanyFixture::scalar(const QString &sql, const QVariantMap &params)
 {
-    db::Database database;
-    database.setDatabaseName(m_path);
-    database.setPassword(QString::fromLatin1(TestDb::password));
-    database.open();
-    QVariant result;
-    {
-        db::Transaction t(&database);
-        db::Query q(&t, sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.bindValue(it.key(), it.value());
-        q.exec();
-        if (q.next())
-            result = q.value(0);
-        q.close();
-        t.commit();
-    }
-    database.close();
-    return result;
+    return TestDb::scalar(m_path, sql, params);
 }
 
 }  // namespace testsupport

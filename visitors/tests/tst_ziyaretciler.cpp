@@ -9,6 +9,7 @@
 #include "platform/ScriptedPrompter.h"
 #include "platform/camera/Camera.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/PictureCamera.h"
 #include "visitors/Ziyaretciler.h"
 #include "widgets/forms/Photograph.h"
 #include "widgets/grid/DataGrid.h"
@@ -119,41 +120,19 @@ struct Desk {
 };
 
 // A camera that connects and shows a fixed green picture.
-class FakeCamera : public platform::Camera {
-public:
-    bool connectPreview(QWidget *host, const QRect &area) override
-    {
-        if (!m_widget) {
-            m_widget = new QWidget(host);
-            m_widget->setGeometry(area);
-            m_widget->show();
-        }
-        return true;
-    }
-    bool isConnected() const override { return m_widget != nullptr; }
-    QWidget *previewWidget() const override { return m_widget; }
-    QImage currentFrame() const override
-    {
-        if (!live)
-            return {};
-        QImage frame(320, 240, QImage::Format_RGB32);
-        frame.fill(QColor(0, 200, 0));
-        return frame;
-    }
-    bool live = true;   // false: connected, but no picture comes (preview not running)
+std::unique_ptr<testsupport::PictureCamera> greenCamera()
+{
+    return std::make_unique<testsupport::PictureCamera>(testsupport::PictureCamera::plainPicture(QColor(0, 200, 0)));
+}
 
-private:
-    QPointer<QWidget> m_widget;
-};
-
-// The desk's camera for a test: a FakeCamera for each window, the last one
+// The desk's camera for a test: a green camera for each window, the last one
 // made kept at hand; the real camera back afterwards.
 struct ScopedFakeCamera {
-    FakeCamera *last = nullptr;
+    testsupport::PictureCamera *last = nullptr;
     ScopedFakeCamera()
     {
         platform::setCameraFactory([this] {
-            auto camera = std::make_unique<FakeCamera>();
+            auto camera = greenCamera();
             last = camera.get();
             return camera;
         });
@@ -587,7 +566,7 @@ void TestZiyaretciler::photographCopiesTheCameraPanel()
     int created = 0;
     platform::setCameraFactory([&created] {
         ++created;
-        return std::make_unique<FakeCamera>();
+        return greenCamera();
     });
     Desk d;
     d.visit(1, QStringLiteral("FOTOLU"), Now.addSecs(-600));

@@ -10,6 +10,7 @@
 #include "platform/camera/Camera.h"
 #include "tests/support/Captions.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/PictureCamera.h"
 #include "visitors/Ziyaretciler.h"
 #include "widgets/forms/Photograph.h"
 #include "widgets/grid/DataGrid.h"
@@ -31,42 +32,23 @@ namespace {
 
 const QDateTime Now(QDate(2024, 5, 15), QTime(14, 30));
 
-// A camera showing a drawn face, so that the photograph is not just black.
-class DemoCamera : public platform::Camera {
-public:
-    bool connectPreview(QWidget *host, const QRect &area) override
-    {
-        if (!m_widget) {
-            m_widget = new QLabel(host);
-            m_widget->setGeometry(area);
-            m_widget->setPixmap(QPixmap::fromImage(currentFrame()));
-            m_widget->setScaledContents(true);
-            m_widget->show();
-        }
-        return true;
-    }
-    bool isConnected() const override { return m_widget != nullptr; }
-    QWidget *previewWidget() const override { return m_widget; }
-    QImage currentFrame() const override
-    {
-        QImage frame(320, 240, QImage::Format_RGB32);
-        QPainter p(&frame);
-        QLinearGradient g(0, 0, 0, 240);
-        g.setColorAt(0, QColor(90, 120, 150));
-        g.setColorAt(1, QColor(40, 50, 70));
-        p.fillRect(frame.rect(), g);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(230, 190, 160));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(160, 100), 48, 60);
-        p.setBrush(QColor(60, 60, 90));
-        p.drawRoundedRect(QRectF(80, 165, 160, 90), 40, 40);
-        return frame;
-    }
-
-private:
-    QPointer<QLabel> m_widget;
-};
+// A drawn face, so that the photograph is not just black.
+QImage face()
+{
+    QImage frame(320, 240, QImage::Format_RGB32);
+    QPainter p(&frame);
+    QLinearGradient g(0, 0, 0, 240);
+    g.setColorAt(0, QColor(90, 120, 150));
+    g.setColorAt(1, QColor(40, 50, 70));
+    p.fillRect(frame.rect(), g);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(230, 190, 160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(160, 100), 48, 60);
+    p.setBrush(QColor(60, 60, 90));
+    p.drawRoundedRect(QRectF(80, 165, 160, 90), 40, 40);
+    return frame;
+}
 
 }  // namespace
 
@@ -100,7 +82,7 @@ void TestZiyaretcilerLayout::layout()
     QTemporaryDir appDir;
     platform::setApplicationFolder(appDir.path());
     QFile::copy(QStringLiteral(ZT_PLACEHOLDER_JPEG), appDir.filePath(QStringLiteral("Resim_Yok.jpeg")));
-    platform::setCameraFactory([] { return std::make_unique<DemoCamera>(); });
+    platform::setCameraFactory([] { return std::make_unique<testsupport::PictureCamera>(face()); });
 
     f.exec(QStringLiteral("INSERT INTO DEPARTMAN (ID, DEPARTMAN_ADI) VALUES (1, 'MUHASEBE')"));
     f.exec(QStringLiteral("INSERT INTO DEPARTMAN (ID, DEPARTMAN_ADI) VALUES (2, 'İNSAN KAYNAKLARI')"));
