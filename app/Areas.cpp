@@ -1,5 +1,7 @@
 #include "app/Areas.h"
 
+#include "admin/Firma.h"
+#include "admin/Kullanici.h"
 #include "reports/GridExport.h"
 #include "reports/TanimliRapor.h"
 #include "staff/Departman.h"
@@ -80,6 +82,8 @@ void registerAllAreas()
     registerHandler(QStringLiteral("dxBarButton1Click"), [] { ShowZiyaretciKartiForm(); });
     registerHandler(QStringLiteral("dxBarButton2Click"), [] { ShowDepartmanForm(); });
     registerHandler(QStringLiteral("dxBarButton3Click"), [] { ShowPersonelForm(); });
+    registerHandler(QStringLiteral("dxBarButton4Click"), [] { ShowKullaniciForm(); });
+    registerHandler(QStringLiteral("dxBarButton5Click"), [] { ShowFirmaForm(); });
     registerHandler(QStringLiteral("dxBarButton6Click"), [] { ShowTanimliRaporForm(); });
 }
 

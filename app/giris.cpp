@@ -103,12 +103,6 @@ void writeRememberedLogin(const QString &acilisIniPath, const RememberedLogin &l
     ini.save(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QString readDatabaseFolder(const QString &dbAyarIniPath)
-{
-    const platform::IniFile ini(dbAyarIniPath);
-    return ini.readString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol"));
-}
-
 }  // namespace login
 
 namespace {
@@ -285,7 +279,7 @@ void TFrm_Giris::showEvent(QShowEvent *event)
 void TFrm_Giris::FormShow()
 {
     const QString settings = platform::settingsFolder();
-    g_databaseFolder = login::readDatabaseFolder(settings + QStringLiteral("/Db_Ayar.ini"));
+    g_databaseFolder = platform::readDatabaseFolder(settings + QStringLiteral("/Db_Ayar.ini"));
 
     const bool catalogueOpen = ui::guarded([&settings] {
         auto *catalogue = Frm_DataModule_Firma;

@@ -42,9 +42,6 @@ struct RememberedLogin {
 RememberedLogin readRememberedLogin(const QString &acilisIniPath);
 void writeRememberedLogin(const QString &acilisIniPath, const RememberedLogin &login);
 
-// The database folder named by Ayarlar/Db_Ayar.ini (empty when missing).
-QString readDatabaseFolder(const QString &dbAyarIniPath);
-
 }  // namespace login
 
 class TFrm_Giris : public QDialog {

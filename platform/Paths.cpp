@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/IniFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -32,6 +34,17 @@ QString settingsFolder()
 QString reportFolder()
 {
     return pathJoin(applicationFolder(), QStringLiteral("Rapor"));
+}
+
+QString readDatabaseFolder(const QString &dbAyarIniPath)
+{
+    const IniFile ini(dbAyarIniPath);
+    return ini.readString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol"));
+}
+
+QString readDatabaseFolder()
+{
+    return readDatabaseFolder(settingsFile(QStringLiteral("Db_Ayar.ini")));
 }
 
 QString settingsFile(const QString &name)

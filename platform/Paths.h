@@ -21,6 +21,12 @@ QString reportFolder();     // <exe>/Rapor
 QString settingsFile(const QString &name);  // <exe>/Ayarlar/<name>
 QString reportFile(const QString &name);    // <exe>/Rapor/<name>
 
+// The database folder named by a Db_Ayar.ini ([DB_YOL] "Veri Tabanı Yol"),
+// read now; empty when the file or the key is missing.
+QString readDatabaseFolder(const QString &dbAyarIniPath);
+// The same for this program's Ayarlar/Db_Ayar.ini.
+QString readDatabaseFolder();
+
 // Joins path parts with single separators: pathJoin("a/", "/b", "c") = "a/b/c".
 // Empty parts are skipped; a leading "/" of the first part is kept.
 QString pathJoin(const QStringList &parts);

@@ -7,7 +7,8 @@ bash "$top/scripts/install-deps.sh"
 bash "$top/scripts/build.sh"
 bin="${BUILD_DIR:-$top/build}/bin"
 if [ ! -f "$bin/Ayarlar/Db_Ayar.ini" ]; then
-  "$bin/ziyaretci-kurulum" --target "$bin" --demo --firma DEMO --kullanici admin --sifre admin
+  # The password goes through the environment, not the command line.
+  ZIYARETCI_SIFRE=admin "$bin/ziyaretci-kurulum" --target "$bin" --demo --firma DEMO --kullanici admin
 fi
 if [ -x "$bin/Ziyaretci" ]; then
   exec "$bin/Ziyaretci"

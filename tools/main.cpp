@@ -1,9 +1,10 @@
 // ziyaretci-kurulum --target DIR [--db-folder DIR] [--firma CODE [--unvan TITLE]]
-//                   [--kullanici NAME [--sifre PASS]] [--demo] [--menu]
+//                   [--kullanici NAME] [--demo] [--menu]
 //
 // The database folder may lie on a Firebird server: "host:/path" or
-// "host/port:/path". The first user's password is read from standard input
-// when --sifre is not given, so that it need not stand on a command line.
+// "host/port:/path". The first user's password is taken from the environment
+// (ZIYARETCI_SIFRE) or else read from standard input, never from the command
+// line: every user of the machine can read a process's command line.
 //
 // --menu also puts the program of DIR into the current user's applications
 // menu; on a folder that already holds an installation it does only that.
@@ -53,7 +54,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Ziyaretçi Takip kurulumu: ayar dosyası, firma kataloğu (FIRMA.FDB), boş şablon "
-        "(Bos_Data/DATA.FDB); isteğe bağlı ilk firma, ilk kullanıcı ve örnek veriler."));
+        "(Bos_Data/DATA.FDB); isteğe bağlı ilk firma, ilk kullanıcı ve örnek veriler. İlk kullanıcının "
+        "şifresi ZIYARETCI_SIFRE ortam değişkeninden, o yoksa standart girişten okunur."));
     parser.addHelpOption();
     const QCommandLineOption targetOpt(QStringLiteral("target"), QStringLiteral("Programın klasörü (Ayarlar/ buraya)."),
                                        QStringLiteral("DIR"));
@@ -67,16 +69,13 @@ int main(int argc, char *argv[])
                                       QStringLiteral("TITLE"));
     const QCommandLineOption userOpt(QStringLiteral("kullanici"), QStringLiteral("İlk kullanıcının adı."),
                                      QStringLiteral("NAME"));
-    const QCommandLineOption passOpt(QStringLiteral("sifre"),
-                                     QStringLiteral("İlk kullanıcının şifresi; verilmezse standart girişten okunur."),
-                                     QStringLiteral("PASS"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
                                      QStringLiteral("İlk firmanın veritabanına örnek veriler ekler."));
     const QCommandLineOption menuOpt(
         QStringLiteral("menu"),
         QStringLiteral("Programı masaüstünün uygulama menüsüne ekler (kullanıcının menüsü, programın simgesiyle). "
                        "Kurulumu olan bir klasörde yalnız bunu yapar."));
-    parser.addOptions({targetOpt, dbOpt, firmaOpt, unvanOpt, userOpt, passOpt, demoOpt, menuOpt});
+    parser.addOptions({targetOpt, dbOpt, firmaOpt, unvanOpt, userOpt, demoOpt, menuOpt});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -100,14 +99,7 @@ int main(int argc, char *argv[])
     o.firma = parser.value(firmaOpt);
     o.unvan = parser.value(unvanOpt);
     o.kullanici = parser.value(userOpt);
-    o.sifre = parser.value(passOpt);
     o.demo = parser.isSet(demoOpt);
-    if (o.kullanici.isEmpty() && parser.isSet(passOpt))
-        return fail(QStringLiteral("--sifre yalnız --kullanici ile verilebilir."));
-    if (!o.kullanici.isEmpty() && !parser.isSet(passOpt))
-        o.sifre = readPassword(err);
-    if (!o.kullanici.isEmpty() && o.sifre.isEmpty())
-        return fail(QStringLiteral("İlk kullanıcının şifresi boş olamaz: --sifre ile ya da standart girişten verin."));
     if (o.demo && o.firma.isEmpty())
         return fail(QStringLiteral("--demo örnek verileri ilk firmaya yazar: --firma CODE de verilmeli."));
     if (parser.isSet(unvanOpt) && o.firma.isEmpty())
@@ -120,6 +112,13 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("%1 klasöründe bir kurulum zaten var. Yalnız menü girdisi için --target DIR --menu "
                                    "yeter; yeni bir kurulum için boş bir klasör seçin.")
                         .arg(QDir::toNativeSeparators(o.target)));
+    if (!o.kullanici.isEmpty()) {
+        const QByteArray fromEnvironment = qgetenv("ZIYARETCI_SIFRE");
+        o.sifre = fromEnvironment.isEmpty() ? readPassword(err) : QString::fromLocal8Bit(fromEnvironment);
+        if (o.sifre.isEmpty())
+            return fail(QStringLiteral("İlk kullanıcının şifresi boş olamaz: ZIYARETCI_SIFRE ortam değişkeniyle ya "
+                                       "da standart girişten verin."));
+    }
 
     try {
         // The entry needs the program in place: checked before anything is made.

@@ -148,7 +148,7 @@ def isql_names(database, where):
 def make_installation(bin_dir, folder):
     target = os.path.join(folder, "kurulum")
     subprocess.run([os.path.join(bin_dir, "ziyaretci-kurulum"), "--target", target, "--demo", "--firma", "DEMO",
-                    "--kullanici", "admin", "--sifre", "admin"], check=True, capture_output=True)
+                    "--kullanici", "admin"], input=b"admin\n", check=True, capture_output=True)
     # The program reads Ayarlar/ beside its own executable.
     for name in ("Ziyaretci", "Resim_Yok.jpeg"):
         shutil.copy2(os.path.join(bin_dir, name), target)

@@ -194,7 +194,8 @@ void TestAnaForm::visitorAreaAndDefinitionsAreWired()
                             QStringLiteral("z_cikis_iptal"), QStringLiteral("z_kart_teslimi")};
     for (const QString &item : items + widgets::periodItemNames(QStringLiteral("z_cikis")))
         QVERIFY2(FRMANAFORM->dxNavBar1->item(item)->isEnabled(), qPrintable(item));
-    for (const char *entry : {"dxBarButton1", "dxBarButton2", "dxBarButton3", "dxBarButton6"})
+    for (const char *entry : {"dxBarButton1", "dxBarButton2", "dxBarButton3", "dxBarButton4", "dxBarButton5",
+                              "dxBarButton6"})
         QVERIFY2(FRMANAFORM->findChild<QAction *>(QLatin1String(entry))->isEnabled(), entry);
     QVERIFY(FRMANAFORM->dxBarLargeButton1->isEnabled());
 }

@@ -186,7 +186,9 @@ void TestSignals::endsAsTheExitDoes()
     const QString folder = dir.filePath(QStringLiteral("kurulum"));
     QProcess kurulum;
     kurulum.start(Bin + QStringLiteral("/ziyaretci-kurulum"),
-                  {"--target", folder, "--firma", "DEMO", "--kullanici", "admin", "--sifre", "admin"});
+                  {"--target", folder, "--firma", "DEMO", "--kullanici", "admin"});
+    kurulum.write("admin\n");   // the first user's password, on standard input
+    kurulum.closeWriteChannel();
     QVERIFY(kurulum.waitForFinished(120000));
     QVERIFY2(kurulum.exitCode() == 0, kurulum.readAllStandardError().constData());
     // The placeholder picture lies beside the program, as the build puts it.

@@ -217,6 +217,8 @@ public:
     void setUserName(const QString &user) { m_user = user; }
     void setPassword(const QString &password) { m_password = password; }
     QString userName() const { return m_user; }
+    // For making another database on the same server with the same login.
+    QString password() const { return m_password; }
 
     void open();   // attach; throws db::Error
     void close();  // commits every active transaction of this connection, then detaches

@@ -96,9 +96,15 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList &arguments)
+// `password`: the first user's, given through the environment.
+ToolRun runTool(const QStringList &arguments, const QString &password = QString())
 {
     QProcess p;
+    if (!password.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZIYARETCI_SIFRE"), password);
+        p.setProcessEnvironment(environment);
+    }
     p.start(toolPath(), arguments);
     p.closeWriteChannel();  // a password asked for on standard input finds none
     ToolRun r;
@@ -323,7 +329,8 @@ void TestModules::installationToolMakesALoginableSite()
 
     const ToolRun run = runTool({QStringLiteral("--target"), target, QStringLiteral("--db-folder"), dbFolder,
                                  QStringLiteral("--firma"), QStringLiteral("A1"), QStringLiteral("--kullanici"),
-                                 QStringLiteral("Işıl"), QStringLiteral("--sifre"), QStringLiteral("gizli şifre")});
+                                 QStringLiteral("Işıl")},
+                                QStringLiteral("gizli şifre"));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
     // The settings file, in Windows-1254, names the database folder.

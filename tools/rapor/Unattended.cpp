@@ -57,7 +57,7 @@ void logIn(const Request &r)
     const QString settings = platform::settingsFile(QStringLiteral("Db_Ayar.ini"));
     if (!QFileInfo::exists(settings))
         throw Failure(DatabaseFault, QStringLiteral("Ayar dosyası bulunamadı: %1").arg(QDir::toNativeSeparators(settings)));
-    const QString folder = login::readDatabaseFolder(settings);
+    const QString folder = platform::readDatabaseFolder(settings);
     if (folder.isEmpty())
         throw Failure(DatabaseFault, QStringLiteral("%1 dosyasında veritabanı klasörü (Veri Tabanı Yol) yok.")
                                          .arg(QDir::toNativeSeparators(settings)));

@@ -20,6 +20,8 @@ ToolResult run(const QString &program, const QStringList &args, const QString &d
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!dataHome.isEmpty())
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    // The first user's password, where the installation makes one.
+    env.insert(QStringLiteral("ZIYARETCI_SIFRE"), QStringLiteral("admin"));
     return testsupport::runTool(program, args, {}, env);
 }
 
@@ -94,7 +96,7 @@ void TestDesktopEntry::entryStartsTheProgramOfTheFolder()
         putSettings(target);
     QStringList args{"--target", target, "--menu"};
     if (!installed)
-        args << "--firma" << "DEMO" << "--kullanici" << "admin" << "--sifre" << "admin";
+        args << "--firma" << "DEMO" << "--kullanici" << "admin";
     const ToolResult r = run(Bin + QStringLiteral("/ziyaretci-kurulum"), args, dataHome);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     // On a fresh folder the installation is made too.

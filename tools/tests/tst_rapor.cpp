@@ -52,7 +52,8 @@ void TestRapor::initTestCase()
     m_install = m_dir.filePath(QStringLiteral("kurulum"));
     const ToolResult made = testsupport::runTool(QDir(Bin).filePath(QStringLiteral("ziyaretci-kurulum")),
                                 {"--target", m_install, "--demo", "--firma", "DEMO", "--unvan", "Demo Gıda A.Ş.",
-                                 "--kullanici", "admin", "--sifre", "admin"});
+                                 "--kullanici", "admin"},
+                                "admin\n");
     QVERIFY2(made.code == 0, qPrintable(made.err));
     // The installation carries the default templates.
     for (const char *name : {"Ziyaretci_Raporu.fr3", "Yaka_Karti.fr3", "Arac_Raporu.fr3", "Personel_Raporu.fr3",

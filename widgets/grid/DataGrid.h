@@ -85,6 +85,9 @@ public:
     bool isFilterRowPromptShown() const;
     // Filter drop-downs in the column headers (on unless switched off).
     void setHeaderFiltersEnabled(bool enabled);
+    // Columns share the grid's width as definition grids do (icon columns
+    // keep theirs), also in list mode.
+    void setColumnsFitted(bool fitted);
     // The footer row, and the column under which it counts the rows (none:
     // the footer stays empty).
     void setFooterVisible(bool visible);
@@ -272,6 +275,7 @@ private:
     bool m_inLayout = false;
     bool m_emittedFocusSinceReset = false;
     int m_lastFitWidth = -1;
+    bool m_columnsFitted = false;
 };
 
 }  // namespace widgets

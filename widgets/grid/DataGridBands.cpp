@@ -94,24 +94,36 @@ void DataGrid::applyVisibility()
     m_footer->update();
 }
 
+void DataGrid::setColumnsFitted(bool fitted)
+{
+    m_columnsFitted = fitted;
+    m_lastFitWidth = -1;
+    layoutBands();
+}
+
 void DataGrid::fitColumns()
 {
-    if (m_mode != Mode::Definition)
+    if (m_mode != Mode::Definition && !m_columnsFitted)
         return;
-    const int available = m_main->viewport()->width();
+    int available = m_main->viewport()->width();
     if (available <= 0 || available == m_lastFitWidth)
         return;
+    const int viewportWidth = available;
     QVector<int> shown;
     int total = 0;
     for (int c : visualColumns()) {
-        if (isColumnVisible(c)) {
-            shown.append(c);
-            total += qMax(1, m_widths.value(c, 100));
+        if (!isColumnVisible(c))
+            continue;
+        if (column(c).iconColumn) {
+            available -= m_widths.value(c, 25);   // an icon column keeps its width
+            continue;
         }
+        shown.append(c);
+        total += qMax(1, m_widths.value(c, 100));
     }
     if (shown.isEmpty() || total <= 0)
         return;
-    m_lastFitWidth = available;
+    m_lastFitWidth = viewportWidth;
     m_fitting = true;
     int used = 0;
     for (int i = 0; i < shown.size(); ++i) {

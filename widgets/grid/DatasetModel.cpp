@@ -2,6 +2,7 @@
 
 #include "data/Formats.h"
 #include "platform/Messages.h"
+#include "widgets/grid/GridTexts.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -285,6 +286,8 @@ QString DatasetModel::cellText(int datasetRow, int column) const
     if (col.hasValueList() || col.isLookup() || !col.displayFormat.isEmpty())
         return textForValue(column, m_dataset->value(datasetRow, fi));
     QString text = m_dataset->displayText(datasetRow, fi);
+    if (col.masked)
+        return maskedText(text);
     if (m_fieldType[column] == db::FieldType::Memo) {
         // One line per row: a memo shows as running text.
         text.replace(QLatin1String("\r\n"), QLatin1String(" "));

@@ -51,6 +51,9 @@ struct GridColumn {
     bool filterable = true;
     bool sortable = true;
     bool readOnly = false;
+    // A password: every character shown masked; never sorted or offered
+    // in a filter list, which would show the values.
+    bool masked = false;
     SortOrder sortOrder = SortOrder::None;  // the designed order of the rows
 
     static GridColumn text(const QString &objectName, const QString &caption, const QString &field,
@@ -97,6 +100,13 @@ struct GridColumn {
     GridColumn &notFilterable() { filterable = false; return *this; }
     GridColumn &notSortable() { sortable = false; return *this; }
     GridColumn &readOnlyColumn() { readOnly = true; return *this; }
+    GridColumn &maskedText()
+    {
+        masked = true;
+        filterable = false;
+        sortable = false;
+        return *this;
+    }
 
     bool hasValueList() const { return !valueList.isEmpty(); }
     bool isLookup() const { return !lookupTextField.isEmpty(); }

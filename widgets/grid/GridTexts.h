@@ -4,9 +4,19 @@
 
 #include "data/filter/Filter.h"
 
+#include <QApplication>
 #include <QString>
+#include <QStyle>
 
 namespace widgets {
+
+// A password as grids and editors show it: one mask character for each of
+// its characters, the one the style's password editors use.
+inline QString maskedText(const QString &text)
+{
+    const QChar mask(QApplication::style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter));
+    return QString(text.size(), mask);
+}
 
 enum class GridText {
     NoData,              // drawn in an empty grid

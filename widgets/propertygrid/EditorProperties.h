@@ -32,6 +32,8 @@ enum class EditorKind {
 struct EditorProperties {
     EditorKind kind = EditorKind::Text;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Text: a password, typed and shown masked.
+    bool masked = false;
 
     // Lookup
     QPointer<db::DataSource> listSource;
@@ -55,6 +57,7 @@ struct EditorProperties {
     std::function<void()> onButtonClick;
 
     static EditorProperties text();
+    static EditorProperties password();
     static EditorProperties buttonText(std::function<void()> onClick = {});
     static EditorProperties dateTime();
     static EditorProperties lookup(db::DataSource *listSource, const QString &listField,

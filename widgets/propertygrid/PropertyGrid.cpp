@@ -3,6 +3,7 @@
 #include "data/dataset/DataSource.h"
 #include "data/dataset/Dataset.h"
 #include "platform/Messages.h"
+#include "widgets/grid/GridTexts.h"
 #include "widgets/propertygrid/PropertyGridAccessible.h"
 #include "widgets/propertygrid/PropertyRecord.h"
 #include "widgets/propertygrid/RowEditors.h"
@@ -317,7 +318,9 @@ QString PropertyGrid::displayText(const QString &rowName) const
     if (datasetFormat) {
         if (!hasCurrentRecord() || !m_record->hasField(r->field()))
             return {};
-        return m_record->displayText(r->field());
+        // The dataset's own format: date-times, display formats, trimmed CHAR text.
+        const QString text = m_record->displayText(r->field());
+        return p.masked ? maskedText(text) : text;
     }
     return editorDisplayText(p, currentValue(r), r->lookupList());
 }

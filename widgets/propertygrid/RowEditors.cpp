@@ -3,6 +3,7 @@
 #include "data/Formats.h"
 #include "data/dataset/DataSource.h"
 #include "data/dataset/Dataset.h"
+#include "widgets/grid/GridTexts.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -64,6 +65,13 @@ QString plainText(const QVariant &value)
 EditorProperties EditorProperties::text()
 {
     return {};
+}
+
+EditorProperties EditorProperties::password()
+{
+    EditorProperties p;
+    p.masked = true;
+    return p;
 }
 
 EditorProperties EditorProperties::buttonText(std::function<void()> onClick)
@@ -262,7 +270,7 @@ QString editorDisplayText(const EditorProperties &p, const QVariant &value, cons
         return plainText(value);
     }
     default:
-        return plainText(value);
+        return p.masked ? maskedText(plainText(value)) : plainText(value);
     }
 }
 
@@ -318,6 +326,8 @@ TextEditor::TextEditor(const EditorProperties &properties, QWidget *parent)
     auto *l = tightLayout(this);
     m_edit->setFrame(false);
     m_edit->setAlignment(properties.alignment);
+    if (properties.masked)
+        m_edit->setEchoMode(QLineEdit::Password);
     l->addWidget(m_edit);
     if (properties.kind == EditorKind::ButtonText) {
         m_button = makeEditorButton(this);
