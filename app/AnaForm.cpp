@@ -29,59 +29,20 @@ widgets::ChildForm *ActiveChildForm = nullptr;
 
 namespace {
 
-struct NavItem {
-    const char *name;     // objectName; empty caption marks a separator
-    const char *caption;
-    const char *icon;
-};
-
+// The navigation groups, in the order of their indexes; their items come
+// from the areas (areas::registerNavigation).
 struct NavGroup {
     const char *name;
     const char *caption;
     const char *icon;
-    const char *periodFamily;  // the period items that end the group ("z_cikis")
-    QVector<NavItem> items;
 };
 
-const QVector<NavGroup> &navGroups()
-{
-    static const QVector<NavGroup> groups = {
-        {"nb_ziyaretci", "Ziyaretçi Takip", "visitor", "z_cikis",
-         {{"z_giris_ekle", "Ziyaretçi Giriş Ekle", "add"},
-          {"z_giris_duzenle", "Ziyaretçi Giriş Düzenle", "edit"},
-          {"z_giris_sil", "Ziyaretçi Giriş Sil", "delete"},
-          {"z_separator_1", "", ""},
-          {"z_cikis", "Ziyaretçi Çıkış", "exit-door"},
-          {"z_cikis_iptal", "Ziyaretçi Çıkış İptal", "cancel"},
-          {"z_kart_teslimi", "Ziyaretçi Kartı Teslimi", "card"},
-          {"z_separator_2", "", ""}}},
-        {"nb_arac", "Araç Takip", "vehicle", "a_cikis",
-         {{"a_giris_ekle", "Araç Giriş Ekle", "add"},
-          {"a_giris_duzenle", "Araç Giriş Düzenle", "edit"},
-          {"a_giris_sil", "Araç Giriş Sil", "delete"},
-          {"a_separator_1", "", ""},
-          {"a_cikis", "Araç Çıkış", "exit-door"},
-          {"a_cikis_iptal", "Araç Çıkış İptal", "cancel"},
-          {"a_kart_teslimi", "Ziyaretçi Kartı Teslimi", "card"},
-          {"a_separator_2", "", ""}}},
-        {"nb_personel", "Personel", "staff", "p_giris",
-         {{"p_personel_tanim", "Personel Tanımları", "staff"},
-          {"p_separator_1", "", ""},
-          {"p_giris", "Ziyaret : Giriş", "visitor"},
-          {"p_cikis", "Ziyaret : Çıkış", "exit-door"},
-          {"p_giris_cikis", "Ziyaret : Giriş/Çıkış", "visitor"},
-          {"p_separator_2", "", ""}}},
-        {"nb_pdks", "Personel Takip", "attendance", "pd_cikis",
-         {{"pd_giris_ekle", "Personel Giriş Ekle", "add"},
-          {"pd_giris_duzenle", "Personel Giriş Düzenle", "edit"},
-          {"pd_giris_sil", "Personel Giriş Sil", "delete"},
-          {"pd_separator_1", "", ""},
-          {"pd_cikis", "Personel Çıkış", "exit-door"},
-          {"pd_cikis_iptal", "Personel Çıkış İptal", "cancel"},
-          {"pd_separator_2", "", ""}}},
-    };
-    return groups;
-}
+constexpr NavGroup kNavGroups[areas::GroupCount] = {
+    {"nb_ziyaretci", "Ziyaretçi Takip", "visitor"},
+    {"nb_arac", "Araç Takip", "vehicle"},
+    {"nb_personel", "Personel", "staff"},
+    {"nb_pdks", "Personel Takip", "attendance"},
+};
 
 QString settingsFile(const QString &name)
 {
@@ -188,17 +149,19 @@ void TFRMANAFORM::buildNavBar()
     dxNavBar1 = new widgets::NavBar(this);
     dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
     dxNavBar1->setFixedWidth(209);
-    for (const NavGroup &group : navGroups()) {
-        const int index = dxNavBar1->addGroup(QLatin1String(group.name), QString::fromUtf8(group.caption),
-                                              widgets::icon(QLatin1String(group.icon), 24));
-        for (const NavItem &item : group.items) {
-            if (!*item.caption)
-                dxNavBar1->addSeparator(index, QLatin1String(item.name));
+    const areas::Registry &r = areas::registry();
+    for (int group = 0; group < areas::GroupCount; ++group) {
+        const NavGroup &g = kNavGroups[group];
+        const int index = dxNavBar1->addGroup(QLatin1String(g.name), QString::fromUtf8(g.caption),
+                                              widgets::icon(QLatin1String(g.icon), 24));
+        const areas::Navigation &navigation = r.navigation[group];
+        for (const areas::NavigationItem &item : navigation.items) {
+            if (item.caption.isEmpty())
+                dxNavBar1->addSeparator(index, item.name);
             else
-                dxNavBar1->addItem(index, QLatin1String(item.name), QString::fromUtf8(item.caption),
-                                   widgets::icon(QLatin1String(item.icon), 16));
+                dxNavBar1->addItem(index, item.name, item.caption, widgets::icon(item.icon, 16));
         }
-        for (const QString &item : widgets::periodItemNames(QLatin1String(group.periodFamily)))
+        for (const QString &item : widgets::periodItemNames(navigation.periodFamily))
             dxNavBar1->addItem(index, item, widgets::periodItemCaption(item), widgets::icon(QStringLiteral("period"), 16));
     }
     dxNavBar1->setActiveGroup(0);
@@ -277,30 +240,39 @@ bool TFRMANAFORM::runHandler(const QString &handlerName)
     return true;
 }
 
-// Items and entries whose area is not built yet are disabled rather than doing nothing.
+// What is not built yet is not shown: a group without a list window, with
+// its toolbar button, and a menu entry without a handler. Nothing stands
+// there greyed without a word, and nothing shown does nothing.
 void TFRMANAFORM::updateCommandStates()
 {
-    const auto setItemEnabled = [this](const QString &name) {
-        if (QAction *item = dxNavBar1->item(name))
-            item->setEnabled(hasHandler(name + QStringLiteral("Click")));
-    };
-    for (const NavGroup &group : navGroups()) {
-        for (const NavItem &item : group.items) {
-            if (*item.caption)
-                setItemEnabled(QLatin1String(item.name));
-        }
-        for (const QString &item : widgets::periodItemNames(QLatin1String(group.periodFamily)))
-            setItemEnabled(item);
-    }
-    for (QAction *action : dxBarPopupMenu1->actions()) {
-        if (!action->isSeparator())
-            action->setEnabled(hasHandler(action->objectName() + QStringLiteral("Click")));
-    }
     const areas::Registry &r = areas::registry();
-    dxBarLargeButton1->setEnabled(r.listWindows[0].embed != nullptr);
-    dxBarLargeButton2->setEnabled(r.listWindows[1].embed != nullptr);
-    dxBarLargeButton3->setEnabled(r.listWindows[2].embed != nullptr);
-    dxBarLargeButton7->setEnabled(r.listWindows[3].embed != nullptr);
+    QToolButton *const groupButtons[areas::GroupCount] = {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3,
+                                                          dxBarLargeButton7};
+    auto *bar = static_cast<widgets::ToolBar *>(dxBarManager1Bar1);
+    for (int group = 0; group < areas::GroupCount; ++group) {
+        const bool built = r.listWindows[group].embed != nullptr;
+        dxNavBar1->setGroupVisible(group, built);
+        bar->setButtonVisible(groupButtons[group], built);
+    }
+    bool entryBefore = false;
+    QAction *separator = nullptr;
+    for (QAction *action : dxBarPopupMenu1->actions()) {
+        if (action->isSeparator()) {
+            // A separator only between entries that are shown.
+            action->setVisible(false);
+            if (entryBefore)
+                separator = action;
+            continue;
+        }
+        const bool shown = hasHandler(action->objectName() + QStringLiteral("Click"));
+        action->setVisible(shown);
+        if (shown) {
+            if (separator)
+                separator->setVisible(true);
+            separator = nullptr;
+            entryBefore = true;
+        }
+    }
 }
 
 void TFRMANAFORM::moveEvent(QMoveEvent *event)
@@ -410,7 +382,10 @@ void TFRMANAFORM::LoadGridLayouts()
 {
     if (platform::Keyboard::instance().shiftHeld())
         return;
-    for (const areas::LayoutGrid &layout : areas::registry().visitorLayouts) {
+    const int group = dxNavBar1->activeGroup();
+    for (const areas::LayoutGrid &layout : areas::registry().layouts) {
+        if (layout.group != group)
+            continue;
         if (widgets::DataGrid *grid = layout.grid ? layout.grid() : nullptr)
             grid->restoreLayout(settingsFile(layout.fileName));
     }
@@ -418,11 +393,12 @@ void TFRMANAFORM::LoadGridLayouts()
 
 void TFRMANAFORM::SaveGridLayouts()
 {
-    if (dxNavBar1->activeGroup() != 0)
-        return;
+    // Only the layouts of the group being left (the toolbar calls this while
+    // it is still the active one).
+    const int group = dxNavBar1->activeGroup();
     const bool shift = platform::Keyboard::instance().shiftHeld();
-    for (const areas::LayoutGrid &layout : areas::registry().visitorLayouts) {
-        widgets::DataGrid *grid = layout.grid ? layout.grid() : nullptr;
+    for (const areas::LayoutGrid &layout : areas::registry().layouts) {
+        widgets::DataGrid *grid = layout.group == group && layout.grid ? layout.grid() : nullptr;
         if (!grid)
             continue;
         // The list goes away right after (another area is shown, or the

@@ -2,17 +2,109 @@
 
 #include "admin/Firma.h"
 #include "admin/Kullanici.h"
+#include "data/modules/DataModul.h"
 #include "reports/GridExport.h"
 #include "reports/TanimliRapor.h"
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
-#include "visitors/Commands.h"
+#include "vehicles/Araclar.h"
+#include "vehicles/Member.h"
+#include "visitors/Member.h"
 #include "visitors/Ziyaretci_Karti.h"
 #include "visitors/Ziyaretciler.h"
 #include "widgets/forms/ListWindow.h"
 #include "widgets/forms/PeriodItems.h"
+#include "widgets/forms/StayCommandItems.h"
 
 namespace areas {
+
+namespace {
+
+// A stay member's navigation group: its commands under the member's noun,
+// then its period items.
+struct StayGroup {
+    int group;
+    QString prefix;                   // "a_": "a_giris_ekle", "a_cikis", ...
+    QString noun;                     // "Araç"
+    bool card;                        // "Ziyaretçi Kartı Teslimi" among the commands
+    widgets::StayKindSource kind;
+    widgets::PeriodFamily period;
+};
+
+void registerStayGroup(const StayGroup &g)
+{
+    Navigation navigation;
+    const auto separator = [&](int n) {
+        navigation.items.append({g.prefix + QStringLiteral("separator_%1").arg(n), QString(), QString()});
+    };
+    for (const widgets::StayCommand &command : widgets::stayCommands(g.noun, g.kind)) {
+        if (command.card && !g.card)
+            continue;
+        const QString name = g.prefix + command.navigationItem;
+        navigation.items.append({name, command.caption, command.icon});
+        registerHandler(name + QStringLiteral("Click"), command.run);
+        if (command.navigationItem == QLatin1String("giris_sil"))
+            separator(1);
+    }
+    separator(2);
+    widgets::registerPeriodFamily(g.period);
+    for (const auto &[name, handler] : widgets::periodHandlers(g.period.prefix))
+        registerHandler(name, handler);
+    navigation.periodFamily = g.period.prefix;
+    registerNavigation(g.group, navigation);
+}
+
+// The member's rows on the run's data module.
+template <class KindOf>
+widgets::StayKindSource onDataModule(KindOf kindOf)
+{
+    return [kindOf] { return kindOf(Frm_DataModule); };
+}
+
+void registerVisitors()
+{
+    const widgets::StayKindSource kind = onDataModule(visitors::stayKind);
+    registerListWindow(0, listWindowOf(Frm_Ziyaretciler, [kind](QWidget *owner) {
+                           auto *form = new TFrm_Ziyaretciler(Frm_DataModule, owner);
+                           widgets::connectStayCommands(form, kind);
+                           return form;
+                       }));
+    registerStayGroup({0, QStringLiteral("z_"), QStringLiteral("Ziyaretçi"), true, kind,
+                       {QStringLiteral("z_cikis"), QStringLiteral("Ziyaretçi Çıkış : "),
+                        QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn), QString(),
+                        [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGridDBBandedTableView1() : nullptr; }}});
+    registerLayout({0, QStringLiteral("ZG"), [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGrid3 : nullptr; }});
+    registerLayout({0, QStringLiteral("ZC"), [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGrid2 : nullptr; }});
+    const auto design = [] { return ziyaretcilerDesign(Frm_DataModule); };
+    registerUnattendedList({QStringLiteral("ziyaretci-giris"), design, false, QStringLiteral("cxButton5"),
+                            QStringLiteral("ZG"), QStringLiteral("GIRIS")});
+    registerUnattendedList({QStringLiteral("ziyaretci-cikis"), design, true, QStringLiteral("cxButton6"),
+                            QStringLiteral("ZC"), QStringLiteral("CIKIS")});
+    registerUnattendedList({QStringLiteral("yaka-karti"), design, false, QStringLiteral("cxButton7"),
+                            QStringLiteral("ZG"), QStringLiteral("GIRIS")});
+}
+
+void registerVehicles()
+{
+    const widgets::StayKindSource kind = onDataModule(vehicles::stayKind);
+    registerListWindow(1, listWindowOf(Frm_Araclar, [kind](QWidget *owner) {
+                           auto *form = new TFrm_Araclar(Frm_DataModule, owner);
+                           widgets::connectStayCommands(form, kind);
+                           return form;
+                       }));
+    registerStayGroup({1, QStringLiteral("a_"), QStringLiteral("Araç"), true, kind,
+                       {QStringLiteral("a_cikis"), QStringLiteral("Araç Çıkış : "),
+                        QString::fromLatin1(TFrm_Araclar::CikisColumn), QString(),
+                        [] { return Frm_Araclar ? Frm_Araclar->cxGridDBBandedTableView2() : nullptr; }}});
+    // The vehicle lists keep no stored layout: they are written as designed.
+    const auto design = [] { return araclarDesign(Frm_DataModule); };
+    registerUnattendedList({QStringLiteral("arac-giris"), design, false, QStringLiteral("cxButton5"), QString(),
+                            QStringLiteral("GIRIS")});
+    registerUnattendedList({QStringLiteral("arac-cikis"), design, true, QStringLiteral("cxButton6"), QString(),
+                            QStringLiteral("CIKIS")});
+}
+
+}  // namespace
 
 Registry &registry()
 {
@@ -27,8 +119,19 @@ void registerHandler(const QString &handlerName, std::function<void()> handler)
 
 void registerListWindow(int group, const ListWindow &window)
 {
-    if (group >= 0 && group < 4)
+    if (group >= 0 && group < GroupCount)
         registry().listWindows[group] = window;
+}
+
+void registerNavigation(int group, const Navigation &navigation)
+{
+    if (group >= 0 && group < GroupCount)
+        registry().navigation[group] = navigation;
+}
+
+void registerLayout(const LayoutGrid &layout)
+{
+    registry().layouts.append(layout);
 }
 
 void registerUnattendedList(const UnattendedList &list)
@@ -48,6 +151,7 @@ const UnattendedList *unattendedList(const QString &name)
 void resetRegistry()
 {
     registry() = Registry{};
+    widgets::clearPeriodFamilies();
 }
 
 void registerAllAreas()
@@ -55,28 +159,8 @@ void registerAllAreas()
     // Every "Excel'e Aktar" of the list windows writes its list the same way.
     widgets::ListWindow::setListExporter(reports::exportGrid);
 
-    // The visitor group: its list window, commands, period items and the
-    // layouts of its two grids.
-    registerListWindow(0, listWindowOf(Frm_Ziyaretciler, [](QWidget *owner) {
-                           auto *form = new TFrm_Ziyaretciler(owner);
-                           visitors::connectCommands(form);
-                           return form;
-                       }));
-    for (const auto &handler : visitors::visitorHandlers())
-        registerHandler(handler.first, handler.second);
-    widgets::setPeriodGrid(QStringLiteral("z_cikis"), [] {
-        return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGridDBBandedTableView1() : nullptr;
-    });
-    registry().visitorLayouts = {
-        {QStringLiteral("ZG"), [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGrid3 : nullptr; }},
-        {QStringLiteral("ZC"), [] { return Frm_Ziyaretciler ? Frm_Ziyaretciler->cxGrid2 : nullptr; }},
-    };
-    registerUnattendedList({QStringLiteral("ziyaretci-giris"), ziyaretcilerDesign, false, QStringLiteral("cxButton5"),
-                            QStringLiteral("ZG"), QStringLiteral("GIRIS")});
-    registerUnattendedList({QStringLiteral("ziyaretci-cikis"), ziyaretcilerDesign, true, QStringLiteral("cxButton6"),
-                            QStringLiteral("ZC"), QStringLiteral("CIKIS")});
-    registerUnattendedList({QStringLiteral("yaka-karti"), ziyaretcilerDesign, false, QStringLiteral("cxButton7"),
-                            QStringLiteral("ZG"), QStringLiteral("GIRIS")});
+    registerVisitors();
+    registerVehicles();
 
     // The "Tanımlar" menu of the toolbar.
     registerHandler(QStringLiteral("dxBarButton1Click"), [] { ShowZiyaretciKartiForm(); });

@@ -1,8 +1,10 @@
 #pragma once
 // What each area (visitors, vehicles, staff visits, attendance, definitions)
-// plugs into the main window: its list window, the handlers of its navigation
-// items and menu entries, and the grids whose layouts the main window stores.
-// Items whose handler no area registered stay disabled.
+// plugs into the main window: its list window, the items of its navigation
+// group and their handlers, its period family, the handlers of menu entries,
+// and the grids whose layouts the main window stores. A group without a list
+// window is not shown at all, nor its toolbar button; a menu entry without a
+// handler is not shown either: what the operator sees works.
 
 #include "app/AnaForm.h"
 #include "widgets/forms/ChildForm.h"
@@ -25,7 +27,20 @@ struct ListWindow {
     std::function<void(QWidget *owner, QWidget *panel)> embed;
 };
 
+// An item of a navigation group; an empty caption makes a separator line.
+struct NavigationItem {
+    QString name;       // "a_giris_ekle"; its handler is "a_giris_ekleClick"
+    QString caption;
+    QString icon;       // widgets::icon name
+};
+
+struct Navigation {
+    QVector<NavigationItem> items;
+    QString periodFamily;   // the period items that end the group ("a_cikis")
+};
+
 struct LayoutGrid {
+    int group = 0;                             // stored and restored with this navigation group
     QString fileName;                          // "ZG", "ZC" in the settings folder
     std::function<widgets::DataGrid *()> grid; // null while the window does not exist
 };
@@ -43,10 +58,13 @@ struct UnattendedList {
     QString periodField;                                 // the date field --donem narrows
 };
 
+inline constexpr int GroupCount = 4;
+
 struct Registry {
-    ListWindow listWindows[4];                         // by navigation group index
+    ListWindow listWindows[GroupCount];                // by navigation group index
+    Navigation navigation[GroupCount];
     QHash<QString, std::function<void()>> handlers;    // "z_giris_ekleClick" -> handler
-    QVector<LayoutGrid> visitorLayouts;                // stored with the visitor group
+    QVector<LayoutGrid> layouts;
     QVector<UnattendedList> unattendedLists;           // in the order of ziyaretci-rapor --help
 };
 
@@ -66,6 +84,10 @@ ListWindow listWindowOf(Form *&reference)
 Registry &registry();
 void registerHandler(const QString &handlerName, std::function<void()> handler);
 void registerListWindow(int group, const ListWindow &window);
+// The group's items; the period family's items follow them (its handlers are
+// registered with it).
+void registerNavigation(int group, const Navigation &navigation);
+void registerLayout(const LayoutGrid &layout);
 void registerUnattendedList(const UnattendedList &list);
 const UnattendedList *unattendedList(const QString &name);
 // Every area of the program; called once by the program entry.

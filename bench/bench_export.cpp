@@ -159,7 +159,7 @@ int main(int argc, char **argv)
     list->open();
 
     widgets::DataGrid grid;
-    grid.setColumns(ziyaretcilerDesign().lower.columns);
+    grid.setColumns(ziyaretcilerDesign(&module).lower.columns);
     grid.setDataset(list);
     grid.resize(1000, 600);
     if (grid.rowCount() != visits)

@@ -32,6 +32,16 @@ qint64 insertRow(db::Transaction *t, const QString &table, const QString &genera
     return id;
 }
 
+// The picture as the desk stores photographs: JPEG, quality 100.
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 100);
+    return bytes;
+}
+
 // A small portrait: a coloured background, a face, hair, eyes and a smile.
 QByteArray portrait(int seed)
 {
@@ -77,12 +87,39 @@ QByteArray portrait(int seed)
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(65, 100, 30, 18), 200 * 16, 140 * 16);
     p.end();
+    return jpeg(image);
+}
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
+// A vehicle at the gate: a lorry or a van in one of a few colours, seen
+// from the side on a grey yard.
+QByteArray vehiclePicture(int seed)
+{
+    static const QColor bodies[] = {QColor(200, 40, 40), QColor(40, 90, 170), QColor(240, 240, 235),
+                                    QColor(60, 130, 70), QColor(230, 170, 30)};
+    QImage image(240, 176, QImage::Format_RGB32);
+    image.fill(QColor(150, 160, 170));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(0, 130, 240, 46), QColor(95, 95, 95));
+    p.setPen(QPen(QColor(40, 40, 40), 2));
+    const QColor body = bodies[seed % 5];
+    const bool lorry = seed % 2 == 0;
+    // load box (lorry) or long body (van), then the cab with its window
+    p.setBrush(lorry ? QColor(225, 225, 215) : body);
+    p.drawRoundedRect(QRectF(18, lorry ? 42 : 68, lorry ? 140 : 150, lorry ? 86 : 60), 4, 4);
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(lorry ? 160 : 165, 70, 58, 58), 8, 8);
+    p.setBrush(QColor(190, 220, 240));
+    p.drawRect(QRectF(lorry ? 182 : 187, 78, 28, 22));
+    // wheels
+    p.setBrush(QColor(30, 30, 30));
+    for (const qreal x : {52.0, 120.0, 190.0})
+        p.drawEllipse(QPointF(x, 132), 15, 15);
+    p.setBrush(QColor(170, 170, 170));
+    for (const qreal x : {52.0, 120.0, 190.0})
+        p.drawEllipse(QPointF(x, 132), 6, 6);
+    p.end();
+    return jpeg(image);
 }
 
 // A moment on `day` at hh:mm, never later than `now`.
@@ -299,7 +336,8 @@ void fillDemoData(const QString &companyDatabase)
         }
     }
 
-    // --- vehicle stays: two inside today with a card, the rest left
+    // --- vehicle stays: two inside today with a card, one that left today
+    // still holding its card, the rest left
     int m = 0;
     for (const Day &day : days) {
         const int count = day.date == today ? 4 : 2;
@@ -319,7 +357,7 @@ void fillDemoData(const QString &companyDatabase)
                             {QStringLiteral("GIRIS"), giris},
                             {QStringLiteral("TEL"), QStringLiteral("(5%1)%2-%3").arg(30 + m % 10).arg(200 + m).arg(3000 + m)}};
             if (m % 3 == 0)
-                row.insert(QStringLiteral("RESIM"), portrait(100 + m));
+                row.insert(QStringLiteral("RESIM"), vehiclePicture(m));
             if (inside) {
                 row.insert(QStringLiteral("GIRIS_CIKIS"), 1);
                 row.insert(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 1);
@@ -328,10 +366,11 @@ void fillDemoData(const QString &companyDatabase)
                 QDateTime cikis = giris.addSecs(2700 + 900 * i);
                 if (cikis > now)
                     cikis = now;
+                const bool keptCard = day.date == today && i == 3;
                 row.insert(QStringLiteral("GIRIS_CIKIS"), 2);
                 row.insert(QStringLiteral("CIKIS"), cikis);
-                row.insert(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 2);
-                row.insert(QStringLiteral("ZIYARETCI_KART_ID"), returnedCard(m));
+                row.insert(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), keptCard ? 1 : 2);
+                row.insert(QStringLiteral("ZIYARETCI_KART_ID"), keptCard ? heldCard() : returnedCard(m));
             }
             insertRow(t, QStringLiteral("ARAC"), QStringLiteral("GEN_ARAC_ID"), row);
         }

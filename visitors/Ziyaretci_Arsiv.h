@@ -2,8 +2,9 @@
 // The archive of known visitors. Opened from the visitor entry form to copy
 // a known visitor's particulars into the entry ("SEÇ").
 
-#include "widgets/forms/DefinitionWindow.h"
+#include "widgets/forms/ArchiveWindow.h"
 
+class TFrm_DataModule;
 class TFrm_Ziyaretci_Arsiv;
 extern TFrm_Ziyaretci_Arsiv *Frm_Ziyaretci_Arsiv;
 // The opening mode: 3 is choosing, which shows "SEÇ".
@@ -13,19 +14,11 @@ extern int ZiyaretciArsivChanged;
 
 void ShowZiyaretciArsivForm();
 
-class TFrm_Ziyaretci_Arsiv : public widgets::DefinitionWindow {
+class TFrm_Ziyaretci_Arsiv : public widgets::ArchiveWindow {
     Q_OBJECT
 public:
+    TFrm_Ziyaretci_Arsiv(TFrm_DataModule *dm, int mode, QWidget *parent = nullptr);
+    // On the run's data module, in ZiyaretciArsivMode.
     explicit TFrm_Ziyaretci_Arsiv(QWidget *parent = nullptr);
     ~TFrm_Ziyaretci_Arsiv() override;
-
-    QPushButton *cxButton5 = nullptr;  // "SEÇ"
-
-public slots:
-    void FormShow() override;
-    void FormClose() override;
-    void cxButton5Click();  // choose
-
-protected:
-    void rowsAddedOrDeleted() override;
 };

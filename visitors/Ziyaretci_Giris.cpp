@@ -3,6 +3,7 @@
 #include "data/Codes.h"
 
 #include "data/modules/DataModul.h"
+#include "visitors/Member.h"
 #include "visitors/Ziyaretci_Arsiv.h"
 
 TFrm_Ziyaretci_Giris *Frm_Ziyaretci_Giris = nullptr;
@@ -11,24 +12,17 @@ int ZiyaretciGirisMode = 0;
 namespace {
 
 // `self` is only called back once the form exists.
-widgets::EntryFormDesign girisDesign(TFrm_Ziyaretci_Giris *self)
+widgets::EntryFormDesign girisDesign(TFrm_DataModule *dm, TFrm_Ziyaretci_Giris *self)
 {
     using widgets::EditorProperties;
     using widgets::EntryFormRow;
-    TFrm_DataModule *dm = Frm_DataModule;
     widgets::EntryFormDesign design;
     design.formName = QStringLiteral("Frm_Ziyaretci_Giris");
     design.caption = QStringLiteral("Ziyaretçi Bilgi Girişi");
     design.clientWidth = 412;
     design.height = 360;
     design.exitHeight = 430;
-    design.dataset = dm->Tbl_Ziyaretci_Giris;
     design.dataSource = dm->Ds_Ziyaretci_Giris;
-    design.otherLists = {dm->Tbl_Ziyaretci_Cikis};
-    design.lookups = {dm->Tbl_Departman, dm->Tbl_Personel};
-    design.cardList = dm->Tbl_ZK_Liste;
-    design.cardListAllSql = QStringLiteral("select * from Ziyaretci_Karti");
-    design.cardListFreeSql = QStringLiteral("select * from Ziyaretci_Karti where (kart_durum=0) and (aktif_pasif=1)");
 
     EditorProperties spin = EditorProperties::spin(1);
     EditorProperties archive = EditorProperties::buttonText(
@@ -68,21 +62,8 @@ widgets::EntryFormDesign girisDesign(TFrm_Ziyaretci_Giris *self)
                            QStringLiteral("ZIYARET_SEBEBI")),
         EntryFormRow::edit(QStringLiteral("cxDBVerticalGrid1DBEditorRow8"), QStringLiteral("Açıklamalar"),
                            QStringLiteral("ACIKLAMA"), EditorProperties::memo()),
-        EntryFormRow::heading(QStringLiteral("vg_cikis_baslik"), QStringLiteral("ZİYARETÇİ BİLGİLERİ (ÇIKIŞ)"))
-            .onlyOnExit(),
-        EntryFormRow::edit(QStringLiteral("vg_cikis"), QStringLiteral("Çıkış Zamanı"), QStringLiteral("CIKIS"),
-                           EditorProperties::dateTime())
-            .onlyOnExit(),
-        EntryFormRow::edit(QStringLiteral("vg_sure"), QStringLiteral("Ziyaret Süresi"), QStringLiteral("SURE"),
-                           EditorProperties::formatted(QStringLiteral(",0.00 Saat")))
-            .onlyOnExit()
-            .shownOnly(),
-        EntryFormRow::edit(QStringLiteral("vg_kart_teslim"), QStringLiteral("Ziyaretçi Kartı Teslimi"),
-                           QStringLiteral("ZIYARETCI_KARTI_TESLIMI"),
-                           EditorProperties::codeList({{QStringLiteral("TESLİM EDİLDİ"), 2},
-                                                       {QStringLiteral("TESLİM EDİLMEDİ"), 1}}))
-            .onlyOnExit(),
     };
+    design.rows += widgets::exitRows(QStringLiteral("ZİYARETÇİ BİLGİLERİ (ÇIKIŞ)"), true);
     design.focusRow = QStringLiteral("cxDBVerticalGrid1DBEditorRow6");
     return design;
 }
@@ -94,10 +75,15 @@ void ShowZiyaretciGirisForm()
     widgets::showModalForm(Frm_Ziyaretci_Giris);
 }
 
-TFrm_Ziyaretci_Giris::TFrm_Ziyaretci_Giris(QWidget *parent)
-    : widgets::EntryForm(girisDesign(this), ZiyaretciGirisMode, parent)
+TFrm_Ziyaretci_Giris::TFrm_Ziyaretci_Giris(TFrm_DataModule *dm, int mode, QWidget *parent)
+    : widgets::EntryForm(girisDesign(dm, this), visitors::stayKind(dm), mode, parent)
 {
     Frm_Ziyaretci_Giris = this;
+}
+
+TFrm_Ziyaretci_Giris::TFrm_Ziyaretci_Giris(QWidget *parent)
+    : TFrm_Ziyaretci_Giris(Frm_DataModule, ZiyaretciGirisMode, parent)
+{
 }
 
 TFrm_Ziyaretci_Giris::~TFrm_Ziyaretci_Giris()

@@ -12,9 +12,13 @@ extern int ZiyaretciGirisMode;
 
 void ShowZiyaretciGirisForm();
 
+class TFrm_DataModule;
+
 class TFrm_Ziyaretci_Giris : public widgets::EntryForm {
     Q_OBJECT
 public:
+    TFrm_Ziyaretci_Giris(TFrm_DataModule *dm, int mode, QWidget *parent = nullptr);
+    // On the run's data module, in ZiyaretciGirisMode.
     explicit TFrm_Ziyaretci_Giris(QWidget *parent = nullptr);
     ~TFrm_Ziyaretci_Giris() override;
 

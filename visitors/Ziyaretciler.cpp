@@ -3,6 +3,7 @@
 #include "data/modules/DataModul.h"
 #include "reports/DtModulRapor.h"
 #include "reports/Kolon_Ayarla.h"
+#include "widgets/forms/StayCommandItems.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/icons/Icons.h"
 
@@ -19,7 +20,6 @@ using widgets::Band;
 using widgets::GridColumn;
 using widgets::ListAction;
 using widgets::ListButtonDesign;
-using widgets::ListMenuItemDesign;
 
 const QVector<widgets::ValueText> kartTeslimi()
 {
@@ -127,8 +127,9 @@ QVector<widgets::DetailRowDesign> detailRows()
 
 }  // namespace
 
-widgets::ListWindowDesign ziyaretcilerDesign()
+widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm)
 {
+    const QString noun = QStringLiteral("Ziyaretçi");
     widgets::ListWindowDesign s;
     s.formName = QStringLiteral("Frm_Ziyaretciler");
     s.caption = QStringLiteral("Ziyaretçiler");
@@ -142,23 +143,14 @@ widgets::ListWindowDesign ziyaretcilerDesign()
     up.headingIcon = QStringLiteral("visitor");
     up.buttons = bandButtons(QStringLiteral("cxButton3"), QStringLiteral("cxButton5"), QStringLiteral("btn8"));
     up.gridName = QStringLiteral("cxGrid3");
-    if (Frm_DataModule) {
-        up.dataset = Frm_DataModule->Tbl_Ziyaretci_Giris;
-        up.dataSource = Frm_DataModule->Ds_Ziyaretci_Giris;
+    if (dm) {
+        up.dataset = dm->Tbl_Ziyaretci_Giris;
+        up.dataSource = dm->Ds_Ziyaretci_Giris;
     }
     up.columns = girisColumns();
     up.footer = true;   // shown, but its count belongs to no column
     up.menuName = QStringLiteral("PopupMenu1");
-    up.menu = {
-        {QStringLiteral("ZiyaretiGiriEkle1"), QStringLiteral("Ziyaretçi Giriş Ekle"), ListAction::Command, QStringLiteral("add")},
-        {QStringLiteral("ZiyaretiGiriDzenle1"), QStringLiteral("Ziyaretçi Giriş Düzenle"), ListAction::Command, QStringLiteral("edit")},
-        {QStringLiteral("ZiyaretiGiriSil1"), QStringLiteral("Ziyaretçi Giriş Sil"), ListAction::Command, QStringLiteral("delete")},
-        ListMenuItemDesign::separator(),
-        {QStringLiteral("Ziyaretik1"), QStringLiteral("Ziyaretçi Çıkış"), ListAction::Command, QStringLiteral("exit-door")},
-        ListMenuItemDesign::separator(),
-        {QStringLiteral("FotografSil1"), QStringLiteral("Fotografı Sil"), ListAction::DeletePhoto, QStringLiteral("delete")},
-        {QStringLiteral("FotografAktar1"), QStringLiteral("Fotografı  Aktar"), ListAction::ExportPhoto, QStringLiteral("save")},
-    };
+    up.menu = widgets::insideListMenu(noun, QStringLiteral("Fotografı  Aktar"));
 
     widgets::ListPaneDesign &down = s.lower;
     down.headingName = QStringLiteral("Panel2");
@@ -167,36 +159,30 @@ widgets::ListWindowDesign ziyaretcilerDesign()
     down.headingIcon = QStringLiteral("exit-door");
     down.buttons = bandButtons(QStringLiteral("cxButton4"), QStringLiteral("cxButton6"), QStringLiteral("cxButton8"));
     down.gridName = QStringLiteral("cxGrid2");
-    if (Frm_DataModule) {
-        down.dataset = Frm_DataModule->Tbl_Ziyaretci_Cikis;
-        down.dataSource = Frm_DataModule->Ds_Ziyaretci_Cikis;
+    if (dm) {
+        down.dataset = dm->Tbl_Ziyaretci_Cikis;
+        down.dataSource = dm->Ds_Ziyaretci_Cikis;
     }
     down.columns = cikisColumns();
     down.footer = true;
     down.footerColumn = QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn);
     down.todayColumn = QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn);
     down.menuName = QStringLiteral("PopupMenu2");
-    down.menu = {
-        {QStringLiteral("Ziyaretikptal1"), QStringLiteral("Ziyaretçi Çıkış İptal"), ListAction::Command, QStringLiteral("cancel")},
-        {QStringLiteral("ZiyaretiKartTeslimi1"), QStringLiteral("Ziyaretçi Kartı Teslimi"), ListAction::Command, QStringLiteral("card-return")},
-        ListMenuItemDesign::separator(),
-        {QStringLiteral("FotografSil2"), QStringLiteral("Fotografı Sil"), ListAction::DeletePhoto, QStringLiteral("delete")},
-        {QStringLiteral("FotografAktar2"), QStringLiteral("Fotografı Aktar"), ListAction::ExportPhoto, QStringLiteral("save")},
-    };
+    down.menu = widgets::leftListMenu(noun, true, true);
 
     s.photoPanel = true;
     s.cameraHint = QStringLiteral("Kamera seçim için <Kameraya Bağlan> tıklayınız.");
-    s.cameraButtons = {
-        {QStringLiteral("cxButton1"), QStringLiteral("Kameraya Bağlan"), QString(), ListAction::ConnectCamera, false, 0},
-        {QStringLiteral("cxButton2"), QStringLiteral("Fotograf Çek"), QString(), ListAction::TakePhoto, false, 0},
-        ListButtonDesign::print(QStringLiteral("cxButton7"), QLatin1String(reports::kBadgeTemplate),
-                                QStringLiteral("Yaka Kartı"), QString()),
-    };
+    s.cameraButtons = widgets::cameraButtons();
+    s.cameraButtons << ListButtonDesign::print(QStringLiteral("cxButton7"), QLatin1String(reports::kBadgeTemplate),
+                                               QStringLiteral("Yaka Kartı"), QString());
     s.detailRows = detailRows();
     return s;
 }
 
-TFrm_Ziyaretciler::TFrm_Ziyaretciler(QWidget *parent) : widgets::ListWindow(ziyaretcilerDesign(), parent)
+TFrm_Ziyaretciler::TFrm_Ziyaretciler(QWidget *parent) : TFrm_Ziyaretciler(Frm_DataModule, parent) {}
+
+TFrm_Ziyaretciler::TFrm_Ziyaretciler(TFrm_DataModule *dm, QWidget *parent)
+    : widgets::ListWindow(ziyaretcilerDesign(dm), parent)
 {
     cxGrid3 = upperGrid();
     cxGrid2 = lowerGrid();

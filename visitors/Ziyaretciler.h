@@ -23,9 +23,13 @@ class TFrm_Ziyaretciler;
 // Set when the main window first creates the window, cleared when it is destroyed.
 extern TFrm_Ziyaretciler *Frm_Ziyaretciler;
 
+class TFrm_DataModule;
+
 class TFrm_Ziyaretciler : public widgets::ListWindow {
     Q_OBJECT
 public:
+    explicit TFrm_Ziyaretciler(TFrm_DataModule *dm, QWidget *parent = nullptr);
+    // On the run's data module.
     explicit TFrm_Ziyaretciler(QWidget *parent = nullptr);
     ~TFrm_Ziyaretciler() override;
 
@@ -69,5 +73,6 @@ public:
     void cxButton8Click();  // column chooser of the list of those who left
 };
 
-// What sets this window apart from the other list windows.
-widgets::ListWindowDesign ziyaretcilerDesign();
+// What sets this window apart from the other list windows (without a data
+// module: no datasets).
+widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm);

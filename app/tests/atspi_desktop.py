@@ -187,10 +187,11 @@ def open_areas(main, inside_names):
     for caption in AREAS[1:] + AREAS[:1]:
         button = find(toolbar, "push button", caption)
         if button is None:
-            raise Failure("no toolbar button named %r" % caption)
-        if not has_state(button, pyatspi.STATE_ENABLED):
-            print("area %r: not built in this version (button disabled)" % caption)
+            # An area not built yet shows no button on the toolbar.
+            print("area %r: not built in this version (no button shown)" % caption)
             continue
+        if not has_state(button, pyatspi.STATE_ENABLED):
+            raise Failure("area %r: its button is shown but disabled" % caption)
         press(button)
         # The navigation bar's header names the area shown.
         wait_for("the navigation bar header %r" % caption, lambda: find(main, "label", caption))
@@ -200,8 +201,9 @@ def open_areas(main, inside_names):
         missing = nameless_controls(main)
         if missing:
             raise Failure("area %r: controls without a name: %s" % (caption, missing))
-    if "Ziyaretçi Takip" not in seen:
-        raise Failure("the visitor area did not open")
+    for caption in ("Ziyaretçi Takip", "Araç Takip"):
+        if caption not in seen:
+            raise Failure("the area %r did not open" % caption)
     lists = list(seen.values())
     if len(set(lists)) != len(lists):
         raise Failure("two areas show the same lists: %s" % seen)

@@ -13,6 +13,7 @@
 #include "widgets/forms/PeriodItems.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/navbar/NavBar.h"
+#include "widgets/navbar/ToolBar.h"
 
 #include <QAction>
 #include <QFile>
@@ -73,8 +74,8 @@ private slots:
     void capsLockSwitchedOnOnce();
     void embedsOneWindowAndRereadsOnEverySwitch();
     void wholeWindowFitsTheWorkArea();
-    void unbuiltAreasAreDisabled();
-    void visitorAreaAndDefinitionsAreWired();
+    void unbuiltAreasAreAbsent();
+    void builtAreasAndDefinitionsAreWired();
     void layoutsUnderTheShiftRule();
     void exitQuestionAnsweredNo();
 
@@ -102,8 +103,10 @@ void TestAnaForm::init()
     areas::registerListWindow(1, areas::listWindowOf(g_vehicles, [dm](QWidget *owner) -> widgets::ChildForm * {
                                   return new ProbeList(dm->Tbl_Departman_Liste, owner);
                               }));
-    areas::registry().visitorLayouts = {
-        {QStringLiteral("ZG"), [] { return g_visitors ? visitors()->grid : nullptr; }}};
+    areas::registerLayout({0, QStringLiteral("ZG"), [] { return g_visitors ? visitors()->grid : nullptr; }});
+    areas::registerNavigation(0, {{{QStringLiteral("z_giris_ekle"), QStringLiteral("Ziyaretçi Giriş Ekle"),
+                                    QStringLiteral("add")}},
+                                  QString()});
     areas::registerHandler(QStringLiteral("z_giris_ekleClick"), [] {});
 }
 
@@ -173,31 +176,50 @@ void TestAnaForm::wholeWindowFitsTheWorkArea()
     QVERIFY(panelBottom.y() <= area.bottom() + 1);
 }
 
-void TestAnaForm::unbuiltAreasAreDisabled()
+// Nothing stands greyed without a word: what is not built is not shown.
+void TestAnaForm::unbuiltAreasAreAbsent()
 {
     FRMANAFORM = new TFRMANAFORM;
-    QVERIFY(FRMANAFORM->dxNavBar1->item(QStringLiteral("z_giris_ekle"))->isEnabled());
-    QVERIFY(!FRMANAFORM->dxNavBar1->item(QStringLiteral("z_giris_sil"))->isEnabled());
-    QVERIFY(!FRMANAFORM->dxNavBar1->item(QStringLiteral("pd_ciksi_tumu"))->isEnabled());
-    QVERIFY(FRMANAFORM->dxBarLargeButton2->isEnabled());
-    QVERIFY(!FRMANAFORM->dxBarLargeButton3->isEnabled());
-    QVERIFY(!FRMANAFORM->findChild<QAction *>(QStringLiteral("dxBarButton5"))->isEnabled());
+    FRMANAFORM->show();
+    widgets::NavBar *bar = FRMANAFORM->dxNavBar1;
+    QVERIFY(bar->item(QStringLiteral("z_giris_ekle")));
+    QVERIFY(!bar->item(QStringLiteral("pd_ciksi_tumu")));
+    QVERIFY(bar->isGroupVisible(0) && bar->isGroupVisible(1));
+    QVERIFY(!bar->isGroupVisible(2) && !bar->isGroupVisible(3));
+    QVERIFY(FRMANAFORM->dxBarLargeButton2->isVisible());
+    QVERIFY(!FRMANAFORM->dxBarLargeButton3->isVisible());
+    QVERIFY(!FRMANAFORM->dxBarLargeButton7->isVisible());
+    for (QAction *entry : FRMANAFORM->dxBarPopupMenu1->actions())
+        QVERIFY2(!entry->isVisible(), qPrintable(entry->objectName()));
 }
 
-void TestAnaForm::visitorAreaAndDefinitionsAreWired()
+void TestAnaForm::builtAreasAndDefinitionsAreWired()
 {
     areas::resetRegistry();
     areas::registerAllAreas();
+    // Not shown: showing would embed the real visitor window on the test's module.
     FRMANAFORM = new TFRMANAFORM;
-    const QStringList items{QStringLiteral("z_giris_ekle"), QStringLiteral("z_giris_duzenle"),
-                            QStringLiteral("z_giris_sil"), QStringLiteral("z_cikis"),
-                            QStringLiteral("z_cikis_iptal"), QStringLiteral("z_kart_teslimi")};
-    for (const QString &item : items + widgets::periodItemNames(QStringLiteral("z_cikis")))
-        QVERIFY2(FRMANAFORM->dxNavBar1->item(item)->isEnabled(), qPrintable(item));
+    // Every item shown runs a handler, and each group ends with its period items.
+    for (int group : {0, 1}) {
+        QVERIFY(FRMANAFORM->dxNavBar1->isGroupVisible(group));
+        const QList<QAction *> items = FRMANAFORM->dxNavBar1->items(group);
+        QCOMPARE(items.size(), 16);
+        for (QAction *item : items)
+            QVERIFY2(item->isSeparator() || FRMANAFORM->hasHandler(item->objectName() + QStringLiteral("Click")),
+                     qPrintable(item->objectName()));
+        QCOMPARE(items.last()->text(), group == 0 ? QStringLiteral("Ziyaretçi Çıkış : Tümü")
+                                                  : QStringLiteral("Araç Çıkış : Tümü"));
+    }
+    QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("a_kart_teslimi"))->text(),
+             QStringLiteral("Ziyaretçi Kartı Teslimi"));
+    QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("a_giris_duzenle"))->text(), QStringLiteral("Araç Giriş Düzenle"));
     for (const char *entry : {"dxBarButton1", "dxBarButton2", "dxBarButton3", "dxBarButton4", "dxBarButton5",
                               "dxBarButton6"})
-        QVERIFY2(FRMANAFORM->findChild<QAction *>(QLatin1String(entry))->isEnabled(), entry);
-    QVERIFY(FRMANAFORM->dxBarLargeButton1->isEnabled());
+        QVERIFY2(FRMANAFORM->findChild<QAction *>(QLatin1String(entry))->isVisible(), entry);
+    auto *bar = static_cast<widgets::ToolBar *>(FRMANAFORM->dxBarManager1Bar1);
+    QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton1));
+    QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton2));
+    QVERIFY(!bar->isButtonVisible(FRMANAFORM->dxBarLargeButton3));
 }
 
 void TestAnaForm::layoutsUnderTheShiftRule()

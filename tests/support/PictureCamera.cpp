@@ -41,4 +41,18 @@ QImage PictureCamera::plainPicture(const QColor &colour)
     return picture;
 }
 
+ScopedPictureCamera::ScopedPictureCamera(const QImage &picture)
+{
+    platform::setCameraFactory([this, picture] {
+        auto camera = std::make_unique<PictureCamera>(picture);
+        last = camera.get();
+        return camera;
+    });
+}
+
+ScopedPictureCamera::~ScopedPictureCamera()
+{
+    platform::setCameraFactory({});
+}
+
 }  // namespace testsupport

@@ -32,4 +32,15 @@ private:
     QPointer<QLabel> m_preview;
 };
 
+// The desk's camera for a test: a PictureCamera of `picture` for each
+// window, the last one made kept at hand; the real camera back afterwards.
+struct ScopedPictureCamera {
+    explicit ScopedPictureCamera(const QImage &picture = PictureCamera::plainPicture(QColor(0, 200, 0)));
+    ~ScopedPictureCamera();
+    ScopedPictureCamera(const ScopedPictureCamera &) = delete;
+    ScopedPictureCamera &operator=(const ScopedPictureCamera &) = delete;
+
+    PictureCamera *last = nullptr;
+};
+
 }  // namespace testsupport

@@ -36,11 +36,12 @@ private slots:
     void visitorsInsideToPdf();
     void periodAsTheWindowOpensOrAsAsked();
     void spreadsheetAsTheGridShows();
+    void vehicleLists();
     void refusals_data();
     void refusals();
 
 private:
-    QStringList names(const QString &where);
+    QStringList names(const QString &where, const QString &select = QStringLiteral("SELECT ADI_SOYADI FROM ZIYARETCI"));
     ToolResult rapor(const QStringList &args, const QByteArray &password = "admin\n");
 
     QTemporaryDir m_dir;
@@ -68,7 +69,7 @@ void TestRapor::initTestCase()
     settings.write("[DB_YOL]\r\nVeri Taban\xFD Yol=/yok/klasor\r\n");   // Windows-1254, as the program writes it
 }
 
-QStringList TestRapor::names(const QString &where)
+QStringList TestRapor::names(const QString &where, const QString &select)
 {
     const QString folder = m_install + QStringLiteral("/Veritabani");
     const QStringList files = QDir(folder).entryList({"20*.FDB"});
@@ -81,7 +82,7 @@ QStringList TestRapor::names(const QString &where)
     QStringList out;
     {
         db::Transaction t(&database);
-        db::Query q(&t, QStringLiteral("SELECT ADI_SOYADI FROM ZIYARETCI WHERE ") + where);
+        db::Query q(&t, select + QStringLiteral(" WHERE ") + where);
         q.exec();
         while (q.next())
             out << q.value(0).toString();
@@ -162,6 +163,39 @@ void TestRapor::spreadsheetAsTheGridShows()
     QFile::remove(layout.fileName());
 }
 
+// The vehicle lists: those inside to PDF through the vehicle template,
+// those that left as the window opens (today) and over every period.
+void TestRapor::vehicleLists()
+{
+    const QString plates = QStringLiteral("SELECT ARAC_PLAKA FROM ARAC");
+    const QStringList inside = names(QStringLiteral("GIRIS_CIKIS = 1"), plates);
+    QVERIFY(!inside.isEmpty());
+    const QString pdf = m_dir.filePath(QStringLiteral("araclar.pdf"));
+    const ToolResult r = rapor({"--liste", "arac-giris", "--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral(" %1 satır").arg(inside.size())));
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("ARAÇ LİSTESİ")));
+    for (const QString &plate : inside)
+        QVERIFY2(text.contains(plate), qPrintable(plate + "\n" + text));
+
+    const int today = int(names(QStringLiteral("GIRIS_CIKIS = 2 AND CIKIS >= CURRENT_DATE AND CIKIS < CURRENT_DATE + 1"),
+                                plates).size());
+    const int all = int(names(QStringLiteral("GIRIS_CIKIS = 2"), plates).size());
+    QVERIFY(today > 0 && all > today);
+    const QString csv = m_dir.filePath(QStringLiteral("cikan-araclar.csv"));
+    const ToolResult opened = rapor({"--liste", "arac-cikis", "--csv", csv});
+    QVERIFY2(opened.code == 0, qPrintable(opened.err));
+    QVERIFY2(opened.out.contains(QStringLiteral(" %1 satır").arg(today)), qPrintable(opened.out));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).startsWith(QStringLiteral("Çıkış Zamanı;Araç Plaka;")));
+    const QString xls = m_dir.filePath(QStringLiteral("cikan-araclar.xls"));
+    const ToolResult everything = rapor({"--liste", "arac-cikis", "--donem", "tumu", "--xls", xls});
+    QVERIFY2(everything.code == 0, qPrintable(everything.err));
+    QCOMPARE(testsupport::XlsBook(xls).rowCount(0), all + 1);
+}
+
 void TestRapor::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -179,8 +213,8 @@ void TestRapor::refusals_data()
                                      << QByteArray("admin\n") << 2 << "\"YOK\" kodlu bir firma yok";
     QTest::newRow("unknown list") << QStringList{"--liste", "misafir", "--pdf", pdf} << QByteArray("admin\n") << 1
                                   << "Bilinmeyen liste: \"misafir\"";
-    QTest::newRow("area not there yet") << QStringList{"--liste", "arac-giris", "--pdf", pdf} << QByteArray("admin\n") << 1
-                                        << "\"arac-giris\" listesi bu sürümde henüz yazılamıyor";
+    QTest::newRow("area not there yet") << QStringList{"--liste", "pdks-giris", "--pdf", pdf} << QByteArray("admin\n") << 1
+                                        << "\"pdks-giris\" listesi bu sürümde henüz yazılamıyor";
     QTest::newRow("unknown period") << QStringList{"--liste", "ziyaretci-cikis", "--donem", "yarin", "--pdf", pdf}
                                     << QByteArray("admin\n") << 1 << "Bilinmeyen dönem: \"yarin\"";
     QTest::newRow("no output") << QStringList{"--liste", "ziyaretci-giris"} << QByteArray("admin\n") << 1

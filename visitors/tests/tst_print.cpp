@@ -14,7 +14,6 @@
 #include "reports/export/Exports.h"
 #include "tests/support/CompanyFixture.h"
 #include "visitors/Ziyaretciler.h"
-#include "widgets/forms/PeriodItems.h"
 #include "widgets/grid/DataGrid.h"
 
 #include <QDir>
@@ -171,10 +170,9 @@ void TestPrint::buttonsPrintTheirListsThroughTheirTemplates()
 void TestPrint::periodNarrowsThePrint()
 {
     Desk d;
-    widgets::setPeriodGrid(QStringLiteral("z_cikis"), [&d] { return d.w->cxGridDBBandedTableView1(); });
-    QVERIFY(widgets::applyPeriodItem(QStringLiteral("z_cikis_dun")));
+    // As the period item "Ziyaretçi Çıkış : Dün" narrows it.
+    d.w->cxGridDBBandedTableView1()->setPeriod(QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn), db::Period::Yesterday);
     d.w->cxButton6->click();
-    widgets::setPeriodGrid(QStringLiteral("z_cikis"), {});
     QCOMPARE(d.shown.size(), 1);
     const QStringList printed = texts(d.shown[0]);
     QVERIFY(printed.contains(QStringLiteral("Dün Çıkan")));

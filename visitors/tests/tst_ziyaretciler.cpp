@@ -34,6 +34,7 @@
 #include <stdexcept>
 
 using testsupport::CompanyFixture;
+using testsupport::ScopedPictureCamera;
 
 namespace {
 
@@ -124,21 +125,6 @@ std::unique_ptr<testsupport::PictureCamera> greenCamera()
 {
     return std::make_unique<testsupport::PictureCamera>(testsupport::PictureCamera::plainPicture(QColor(0, 200, 0)));
 }
-
-// The desk's camera for a test: a green camera for each window, the last one
-// made kept at hand; the real camera back afterwards.
-struct ScopedFakeCamera {
-    testsupport::PictureCamera *last = nullptr;
-    ScopedFakeCamera()
-    {
-        platform::setCameraFactory([this] {
-            auto camera = greenCamera();
-            last = camera.get();
-            return camera;
-        });
-    }
-    ~ScopedFakeCamera() { platform::setCameraFactory({}); }
-};
 
 }  // namespace
 
@@ -285,7 +271,7 @@ void TestZiyaretciler::takePhotoNeedsALivePicture()
         }
     }
     {
-        ScopedFakeCamera camera;
+        ScopedPictureCamera camera;
         Desk d;
         d.visit(1, QStringLiteral("FOTOLU"), Now.addSecs(-600), {}, red);
         d.open();
@@ -303,7 +289,7 @@ void TestZiyaretciler::takePhotoNeedsALivePicture()
 
 void TestZiyaretciler::photographLifecycle()
 {
-    ScopedFakeCamera camera;
+    ScopedPictureCamera camera;
     Desk d;
     d.visit(7, QStringLiteral("ZİYARETÇİ"), Now.addSecs(-3600));
     d.open();
@@ -363,7 +349,7 @@ void TestZiyaretciler::photographLifecycle()
 
 void TestZiyaretciler::photographFailedWriteIsReportedAndDropped()
 {
-    ScopedFakeCamera camera;
+    ScopedPictureCamera camera;
     Desk d;
     d.visit(1, QStringLiteral("KİLİTLİ"), Now.addSecs(-600));
     d.open();

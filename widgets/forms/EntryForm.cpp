@@ -1,11 +1,8 @@
 #include "widgets/forms/EntryForm.h"
 
 #include "data/dataset/Dataset.h"
-#include "data/dataset/UnitOfWork.h"
-#include "data/fb/Firebird.h"
-#include "data/filter/Clock.h"
+#include "data/stays/EntrySession.h"
 #include "platform/Messages.h"
-#include "widgets/forms/DefinitionWindow.h"
 #include "widgets/propertygrid/PropertyGrid.h"
 #include "widgets/propertygrid/RowEditors.h"
 
@@ -18,8 +15,29 @@
 
 namespace widgets {
 
-EntryForm::EntryForm(const EntryFormDesign &design, int mode, QWidget *parent)
-    : ModalForm(design.formName, design.caption, parent), m_design(design), m_mode(mode)
+QVector<EntryFormRow> exitRows(const QString &heading, bool card)
+{
+    QVector<EntryFormRow> rows{
+        EntryFormRow::heading(QStringLiteral("vg_cikis_baslik"), heading).onlyOnExit(),
+        EntryFormRow::edit(QStringLiteral("vg_cikis"), QStringLiteral("Çıkış Zamanı"), QStringLiteral("CIKIS"),
+                           EditorProperties::dateTime())
+            .onlyOnExit(),
+        EntryFormRow::edit(QStringLiteral("vg_sure"), QStringLiteral("Ziyaret Süresi"), QStringLiteral("SURE"),
+                           EditorProperties::formatted(QStringLiteral(",0.00 Saat")))
+            .onlyOnExit()
+            .shownOnly(),
+    };
+    if (card)
+        rows << EntryFormRow::edit(QStringLiteral("vg_kart_teslim"), QStringLiteral("Ziyaretçi Kartı Teslimi"),
+                                   QStringLiteral("ZIYARETCI_KARTI_TESLIMI"),
+                                   EditorProperties::codeList({{QStringLiteral("TESLİM EDİLDİ"), 2},
+                                                               {QStringLiteral("TESLİM EDİLMEDİ"), 1}}))
+                    .onlyOnExit();
+    return rows;
+}
+
+EntryForm::EntryForm(const EntryFormDesign &design, const stays::StayKind &kind, int mode, QWidget *parent)
+    : ModalForm(design.formName, design.caption, parent), m_design(design), m_kind(kind), m_mode(mode)
 {
 
     auto *root = new QVBoxLayout(this);
@@ -75,51 +93,15 @@ EntryForm::~EntryForm() = default;
 
 void EntryForm::FormCreate()
 {
-    db::Dataset *data = m_design.dataset;
-    // The form's whole work is one unit: "&Tamam" commits it, "İ&ptal" (or
-    // the form ending any other way) rolls it back and the lists show the
-    // database again.
-    QList<db::Dataset *> lists(m_design.otherLists.begin(), m_design.otherLists.end());
-    lists << data;
-    m_work = std::make_unique<db::UnitOfWork>(data->transaction(), lists);
     for (const EntryFormRow &r : m_design.rows)
         if (!r.field.isEmpty())
-            data->setDisplayLabel(r.field, r.caption);
+            m_kind.inside->setDisplayLabel(r.field, r.caption);
     // Errors here propagate: the form is not opened on a row another desk
-    // holds or has changed, and the handler that opens it stops. Nothing is
-    // opened before, so nothing is left open then.
-    switch (m_mode) {
-    case EntryCorrect:
-        data->lockCurrentRow();
-        data->edit();
-        break;
-    case EntryNew:
-        // The generator's key and the declared defaults come with the new row.
-        data->insert();
-        data->setValue(m_design.entryTimeField, db::Clock::now());
-        break;
-    case EntryExit:
-        data->lockCurrentRow();
-        // An exit only of a stay still inside.
-        data->expect(m_design.stateField, 1);
-        data->setValue(m_design.exitTimeField, db::Clock::now());
-        if (!m_design.cardReturnField.isEmpty())
-            data->setValue(m_design.cardReturnField, 2);
-        // Posted now so that the row read back carries the database's duration.
-        data->post();
-        break;
-    default:
-        break;
-    }
-    ui::guarded([&] {
-        for (db::Dataset *lookup : m_design.lookups)
-            lookup->open();
-    });
-    if (m_design.cardList) {
-        ui::guarded([&] {
-            m_design.cardList->replaceSelect(m_mode == EntryNew ? m_design.cardListFreeSql : m_design.cardListAllSql);
-        });
-    }
+    // holds or has changed, and the handler that opens it stops.
+    m_session = std::make_unique<stays::EntrySession>(m_kind, m_mode);
+    // Look-ups that cannot be read leave their lists empty; the entry goes on.
+    ui::guarded([this] { m_session->openLookups(); });
+    ui::guarded([this] { m_session->openCardList(); });
 }
 
 void EntryForm::FormShow()
@@ -133,16 +115,8 @@ void EntryForm::FormShow()
         cxDBVerticalGrid1->focusRow(m_design.focusRow);
 }
 
-void EntryForm::refreshLists()
-{
-    for (db::Dataset *list : m_design.otherLists)
-        list->fullRefresh();
-    m_design.dataset->fullRefresh();
-}
-
 void EntryForm::cxButton1Click()
 {
-    db::Dataset *data = m_design.dataset;
     // A value still being typed belongs to the row; a half-typed one keeps
     // the form open for the operator to finish.
     if (!cxDBVerticalGrid1->commitEditor()) {
@@ -150,23 +124,16 @@ void EntryForm::cxButton1Click()
         return;
     }
     try {
-        if (m_mode == EntryExit)
-            data->setValue(m_design.stateField, 2);
-        m_work->commit();
-    } catch (const std::exception &error) {
-        // What can be corrected (a card in another hand, a lock another desk
-        // holds for a moment) keeps the form open to try again. A row changed
-        // elsewhere or a connection that broke leaves nothing to save: the
-        // work is dropped and the form closes.
-        const auto *e = dynamic_cast<const db::Error *>(&error);
-        if (m_work->transaction()->isBroken() || (e && e->kind() == db::ErrorKind::ChangedElsewhere)) {
-            m_work->rollback();
+        m_session->save();
+    } catch (...) {
+        // Nothing left to save (the row changed elsewhere, the connection
+        // broke): the form ends; otherwise it stays open to try again.
+        if (!m_session->isOpen())
             closeWindow();
-        }
         throw;
     }
     closeWindow();
-    refreshLists();
+    m_session->refreshLists();
 }
 
 void EntryForm::cxButton2Click()
@@ -174,16 +141,13 @@ void EntryForm::cxButton2Click()
     // What the editor holds must not reach the row after the cancel. The
     // rollback never fails, so the form always closes.
     cxDBVerticalGrid1->revertEditor();
-    m_work->rollback();
+    m_session->cancel();
     closeWindow();
 }
 
 void EntryForm::FormClose()
 {
-    if (m_design.cardList)
-        m_design.cardList->close();
-    for (db::Dataset *lookup : m_design.lookups)
-        lookup->close();
+    m_session->closeLists();
 }
 
 void EntryForm::aboutToClose()

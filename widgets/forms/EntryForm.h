@@ -1,24 +1,22 @@
 #pragma once
-// The entry forms: a modal property-grid form over the current row of an
-// area's inside list, opened in one of three modes chosen by the caller:
+// The entry forms: a modal property-grid form over the current row of a stay
+// member's inside list, opened in one of three modes chosen by the caller:
 //   1 correct the entry, 2 new entry, 3 register the exit.
 //
-// The form's work is one unit of work (db::UnitOfWork), begun when it is
-// created: correcting or closing an entry first locks the row (a row another
-// desk holds or has changed is refused and the form is not opened). Nothing
-// is committed while the form is open. "&Tamam" posts what is left, commits
-// and re-reads both lists; "İ&ptal" rolls the unit back, which also undoes
-// what was posted while the form was open (the exit written at creation, a
-// row filled from an archive), and always closes the form. The two buttons
-// are the only ways out: no close box, and neither Enter nor Esc ends the
-// form (Enter moves to the next row).
+// What the form does to the database is an entry session
+// (data/stays/EntrySession.h), begun when the form is created: a row another
+// desk holds or has changed is refused and the form is not opened. "&Tamam"
+// saves the session and re-reads both lists; "İ&ptal" rolls it back and
+// always closes the form. The two buttons are the only ways out: no close
+// box, and neither Enter nor Esc ends the form (Enter moves to the next row).
 //
-// Members state their rows, datasets and heights; the steps are the same for
-// visitors and vehicles. A member that needs more (attendance posts every
-// change) overrides the button handlers.
+// Members state their rows and heights and hand over their StayKind and the
+// mode. A member that needs more (attendance posts every change) overrides
+// the button handlers.
 
 #include "widgets/propertygrid/EditorProperties.h"
 
+#include "data/stays/StayKind.h"
 #include "widgets/forms/ModalForm.h"
 
 #include <QString>
@@ -30,14 +28,19 @@ class QPushButton;
 namespace db {
 class Dataset;
 class DataSource;
-class UnitOfWork;
+}
+
+namespace stays {
+class EntrySession;
 }
 
 namespace widgets {
 
 class PropertyGrid;
 
-enum EntryMode { EntryCorrect = 1, EntryNew = 2, EntryExit = 3 };
+using stays::EntryCorrect;
+using stays::EntryExit;
+using stays::EntryNew;
 
 struct EntryFormRow {
     QString name;               // "cxDBVerticalGrid1DBEditorRow7", "vg_cikis"
@@ -68,6 +71,11 @@ struct EntryFormRow {
     EntryFormRow &shownOnly() { readOnly = true; return *this; }
 };
 
+// The rows shown only while an exit is registered: the heading, "Çıkış
+// Zamanı", "Ziyaret Süresi" (the database's duration) and, where a card is
+// handed out, "Ziyaretçi Kartı Teslimi".
+QVector<EntryFormRow> exitRows(const QString &heading, bool card);
+
 struct EntryFormDesign {
     QString formName;                   // "Frm_Ziyaretci_Giris"
     QString caption;                    // "Ziyaretçi Bilgi Girişi"
@@ -76,29 +84,10 @@ struct EntryFormDesign {
     int exitHeight = 430;               // mode 3
     int buttonPanelHeight = 41;
 
-    db::Dataset *dataset = nullptr;     // the inside list, edited in place
-    db::DataSource *dataSource = nullptr;
-    // Re-read before the edited list after "&Tamam" and "İ&ptal" (the list
-    // of those who left, which an exit joins).
-    QVector<db::Dataset *> otherLists;
-    // Opened when the form is created, closed when it closes.
-    QVector<db::Dataset *> lookups;
-
-    // The card choice list: every card while correcting or closing an entry
-    // (the card already given must show its number), only free cards in use
-    // for a new entry. No card list: leave cardList null.
-    db::Dataset *cardList = nullptr;
-    QString cardListAllSql;
-    QString cardListFreeSql;
+    db::DataSource *dataSource = nullptr;   // over the stay's inside list
 
     QVector<EntryFormRow> rows;
     QString focusRow;                   // the row the operator starts with
-
-    QString entryTimeField = QStringLiteral("GIRIS");
-    QString exitTimeField = QStringLiteral("CIKIS");
-    QString stateField = QStringLiteral("GIRIS_CIKIS");
-    // Set to 2 (handed back) with the exit; empty where there is no card.
-    QString cardReturnField = QStringLiteral("ZIYARETCI_KARTI_TESLIMI");
 };
 
 class EntryForm : public ModalForm {
@@ -107,7 +96,7 @@ public:
     // Runs the creation steps of the mode at once (the row enters insert or
     // edit state; in mode 3 the exit is posted, uncommitted). An error of
     // those steps is raised from here: the form is not opened.
-    EntryForm(const EntryFormDesign &design, int mode, QWidget *parent = nullptr);
+    EntryForm(const EntryFormDesign &design, const stays::StayKind &kind, int mode, QWidget *parent = nullptr);
     ~EntryForm() override;
 
     PropertyGrid *cxDBVerticalGrid1 = nullptr;
@@ -116,7 +105,8 @@ public:
 
     int mode() const { return m_mode; }
     const EntryFormDesign &design() const { return m_design; }
-    db::Dataset *dataset() const { return m_design.dataset; }
+    const stays::StayKind &kind() const { return m_kind; }
+    db::Dataset *dataset() const { return m_kind.inside; }
 
 public slots:
     void FormShow() override;
@@ -126,15 +116,15 @@ public slots:
 
 protected:
     void aboutToClose() override;
-    // Re-reads the other lists, then the edited one.
-    void refreshLists();
+    stays::EntrySession *session() const { return m_session.get(); }
 
 private:
     void FormCreate();
 
     EntryFormDesign m_design;
+    stays::StayKind m_kind;
     int m_mode;
-    std::unique_ptr<db::UnitOfWork> m_work;
+    std::unique_ptr<stays::EntrySession> m_session;
 };
 
 }  // namespace widgets

@@ -523,6 +523,10 @@ void ListWindow::takePhoto()
     }
     const QByteArray jpeg = photo::encodeJpeg(grabCameraPanel());
     photo::store(ds, jpeg);
+    // The photograph belongs to the upper list's row, also when the other
+    // list was in use: the right part shows that row with it.
+    m_inUse = &m_upper;
+    m_detail->setDataSource(m_upper.design->dataSource);
     m_image->showJpeg(jpeg);
     ui::message(this, QStringLiteral("Fotograf Kaydedildi."), QStringLiteral("Bilgi"), ui::Icon::Information,
                 ui::Buttons::Ok);

@@ -27,36 +27,44 @@ QString PeriodFamily::itemName(const PeriodItem &item) const
     return prefix + item.suffix;
 }
 
-QVector<PeriodFamily> &periodFamilies()
+namespace {
+
+QVector<PeriodFamily> &families()
 {
-    static QVector<PeriodFamily> families{
-        {QStringLiteral("z_cikis"), QStringLiteral("Ziyaretçi Çıkış : "),
-         QStringLiteral("cxGridDBBandedTableView1Column5"), QString(), {}},
-        {QStringLiteral("a_cikis"), QStringLiteral("Araç Çıkış : "), QStringLiteral("cxGridDBBandedColumn3"),
-         QString(), {}},
-        {QStringLiteral("p_giris"), QStringLiteral("Ziyaretçi Giriş : "), QStringLiteral("cxGridDBBanded_giris"),
-         QString(), {}},
-        // The attendance group's last item is named "pd_ciksi_tumu" (letters
-        // swapped); the main window's item and handler names follow it.
-        {QStringLiteral("pd_cikis"), QStringLiteral("Personel Çıkış : "), QStringLiteral("cxGridDBBandedColumn3"),
-         QStringLiteral("pd_ciksi_tumu"), {}},
-    };
-    return families;
+    static QVector<PeriodFamily> registered;
+    return registered;
 }
 
-PeriodFamily *periodFamily(const QString &prefix)
+}  // namespace
+
+const QVector<PeriodFamily> &periodFamilies()
 {
-    for (PeriodFamily &family : periodFamilies()) {
+    return families();
+}
+
+const PeriodFamily *periodFamily(const QString &prefix)
+{
+    for (const PeriodFamily &family : families()) {
         if (family.prefix == prefix)
             return &family;
     }
     return nullptr;
 }
 
-void setPeriodGrid(const QString &prefix, std::function<DataGrid *()> grid)
+void registerPeriodFamily(const PeriodFamily &family)
 {
-    if (PeriodFamily *family = periodFamily(prefix))
-        family->grid = std::move(grid);
+    for (PeriodFamily &f : families()) {
+        if (f.prefix == family.prefix) {
+            f = family;
+            return;
+        }
+    }
+    families().append(family);
+}
+
+void clearPeriodFamilies()
+{
+    families().clear();
 }
 
 bool findPeriodItem(const QString &itemName, const PeriodFamily **family, db::Period *period)

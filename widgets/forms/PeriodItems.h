@@ -3,10 +3,11 @@
 // that narrow one list of the area's list window to a calendar period of one
 // date column ("Bugün" ... "Bu Yıl"), or show everything again ("Tümü").
 //
-// The families differ only in their item names, captions, grid and column;
-// the list windows are created later than the handlers are registered, so a
-// family reaches its grid through a getter that answers null while the
-// window does not exist (the item then does nothing).
+// The families differ only in their item names, captions, grid and column,
+// which each area states when it registers its family. The list windows are
+// created later than the handlers are registered, so a family reaches its
+// grid through a getter that answers null while the window does not exist
+// (the item then does nothing).
 
 #include "data/filter/Filter.h"
 
@@ -39,12 +40,14 @@ struct PeriodFamily {
     QString itemName(const PeriodItem &item) const;
 };
 
-// "z_cikis" (visitors who left), "a_cikis" (vehicles that left), "p_giris"
-// (visits of a staff member), "pd_cikis" (attendance periods closed).
-QVector<PeriodFamily> &periodFamilies();
-PeriodFamily *periodFamily(const QString &prefix);
-// Connects a family to its list window's grid.
-void setPeriodGrid(const QString &prefix, std::function<DataGrid *()> grid);
+// The families the areas registered ("z_cikis": visitors who left,
+// "a_cikis": vehicles that left, ...), in the order registered.
+const QVector<PeriodFamily> &periodFamilies();
+const PeriodFamily *periodFamily(const QString &prefix);
+// Adds a family, or replaces the one with the same prefix.
+void registerPeriodFamily(const PeriodFamily &family);
+// Forgets every family (tests).
+void clearPeriodFamilies();
 
 // The family and period an item name stands for; false when it is none.
 bool findPeriodItem(const QString &itemName, const PeriodFamily **family, db::Period *period);

@@ -56,7 +56,8 @@ const QStringList &listOrder()
         QStringLiteral("camera"),      QStringLiteral("photo"),        QStringLiteral("company"),
         QStringLiteral("user"),        QStringLiteral("state-inside"), QStringLiteral("state-left"),
         QStringLiteral("department"),  QStringLiteral("report"),       QStringLiteral("archive"),
-        QStringLiteral("save"),        QStringLiteral("ok"),
+        QStringLiteral("save"),        QStringLiteral("ok"),           QStringLiteral("vehicle-in"),
+        QStringLiteral("vehicle-out"),
     };
     return names;
 }

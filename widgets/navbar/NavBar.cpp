@@ -191,6 +191,17 @@ QToolButton *NavBar::itemButton(const QString &objectName) const
     return nullptr;
 }
 
+void NavBar::setGroupVisible(int group, bool visible)
+{
+    if (group >= 0 && group < m_groups.size())
+        m_groups.at(group).button->setVisible(visible);
+}
+
+bool NavBar::isGroupVisible(int group) const
+{
+    return group >= 0 && group < m_groups.size() && !m_groups.at(group).button->isHidden();
+}
+
 void NavBar::setActiveGroup(int group)
 {
     if (group < 0 || group >= m_groups.size())

@@ -40,6 +40,10 @@ public:
     // The button that shows an item (null for separators and unknown names).
     QToolButton *itemButton(const QString &objectName) const;
 
+    // A hidden group shows no header button (an area not built yet).
+    void setGroupVisible(int group, bool visible);
+    bool isGroupVisible(int group) const;
+
     // Shows the group's items; emits no groupClicked (the toolbar calls it).
     void setActiveGroup(int group);
     int activeGroup() const { return m_active; }

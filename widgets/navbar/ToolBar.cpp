@@ -57,6 +57,23 @@ QToolButton *ToolBar::button(const QString &objectName) const
     return findChild<QToolButton *>(objectName);
 }
 
+void ToolBar::setButtonVisible(QToolButton *button, bool visible)
+{
+    for (QAction *action : actions()) {
+        if (widgetForAction(action) == button)
+            action->setVisible(visible);
+    }
+}
+
+bool ToolBar::isButtonVisible(QToolButton *button) const
+{
+    for (QAction *action : actions()) {
+        if (widgetForAction(action) == button)
+            return action->isVisible();
+    }
+    return false;
+}
+
 QAction *ToolBar::addMenuItem(QMenu *menu, const QString &objectName, const QString &caption, const QIcon &icon)
 {
     QAction *a = menu->addAction(icon, caption);

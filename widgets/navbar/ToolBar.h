@@ -25,6 +25,10 @@ public:
     void addStretch();
 
     QToolButton *button(const QString &objectName) const;
+    // Shows or hides a button of the bar (the place it takes goes with it).
+    void setButtonVisible(QToolButton *button, bool visible);
+    // Whether the button is one the bar shows (also before the bar is shown).
+    bool isButtonVisible(QToolButton *button) const;
 
     // A menu entry with a 16x16 icon; hint equals the caption.
     static QAction *addMenuItem(QMenu *menu, const QString &objectName, const QString &caption,
