@@ -90,6 +90,10 @@ PhotoImage::PhotoImage(QWidget *parent) : QWidget(parent) {}
 
 void PhotoImage::showJpeg(const QByteArray &jpeg)
 {
+    // The focus comes back to the same row after every action on it: the
+    // picture already shown is not decoded again.
+    if (!m_image.isNull() && jpeg == m_jpeg)
+        return;
     QImage decoded = photo::decodeJpeg(jpeg);
     m_image = std::move(decoded);
     m_jpeg = jpeg;

@@ -395,10 +395,7 @@ DateTimePopup::DateTimePopup(QWidget *parent)
 }
 
 DateTimeEditor::DateTimeEditor(const EditorProperties &properties, QWidget *parent)
-    : RowEditor(properties, parent),
-      m_edit(new QLineEdit(this)),
-      m_button(makeEditorButton(this)),
-      m_popup(new DateTimePopup(this))
+    : RowEditor(properties, parent), m_edit(new QLineEdit(this)), m_button(makeEditorButton(this))
 {
     auto *l = tightLayout(this);
     m_edit->setFrame(false);
@@ -410,6 +407,14 @@ DateTimeEditor::DateTimeEditor(const EditorProperties &properties, QWidget *pare
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textEdited, this, [this] { markEdited(); });
     connect(m_button, &QToolButton::clicked, this, &DateTimeEditor::showPopup);
+    useFocusWidget(m_edit);
+}
+
+DateTimePopup *DateTimeEditor::popup()
+{
+    if (m_popup)
+        return m_popup;
+    m_popup = new DateTimePopup(this);
     connect(m_popup, &DateTimePopup::dateClicked, this, [this](QDate date) {
         bool ok = false;
         const QVariant typed = parse(m_edit->displayText(), &ok);
@@ -424,7 +429,7 @@ DateTimeEditor::DateTimeEditor(const EditorProperties &properties, QWidget *pare
     });
     connect(m_popup, &DateTimePopup::todayClicked, this,
             [this] { choose(QDateTime(QDate::currentDate(), QTime(0, 0))); });
-    useFocusWidget(m_edit);
+    return m_popup;
 }
 
 QVariant DateTimeEditor::parse(const QString &maskedText, bool *ok)
@@ -494,7 +499,8 @@ bool DateTimeEditor::hasAcceptableInput() const
 
 void DateTimeEditor::choose(const QVariant &value)
 {
-    m_popup->hide();
+    if (m_popup)
+        m_popup->hide();
     m_loaded = value;
     const QDateTime dt = value.toDateTime();
     m_edit->setText(dt.isValid() ? dt.toString(QLatin1String(kEditFormat)) : QString());
@@ -508,16 +514,17 @@ void DateTimeEditor::showPopup()
     bool ok = false;
     const QVariant typed = parse(m_edit->displayText(), &ok);
     const QDate date = ok && !typed.isNull() ? typed.toDateTime().date() : QDate::currentDate();
-    m_popup->calendar()->setSelectedDate(date);
-    m_popup->adjustSize();
-    m_popup->move(mapToGlobal(QPoint(0, height())));
-    m_popup->show();
-    m_popup->calendar()->setFocus(Qt::PopupFocusReason);
+    DateTimePopup *drop = popup();
+    drop->calendar()->setSelectedDate(date);
+    drop->adjustSize();
+    drop->move(mapToGlobal(QPoint(0, height())));
+    drop->show();
+    drop->calendar()->setFocus(Qt::PopupFocusReason);
 }
 
 bool DateTimeEditor::isPopupVisible() const
 {
-    return m_popup->isVisible();
+    return m_popup && m_popup->isVisible();
 }
 
 QWidget *DateTimeEditor::focusWidget() const

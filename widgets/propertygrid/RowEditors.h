@@ -147,7 +147,8 @@ public:
     QWidget *focusWidget() const override;
 
     QLineEdit *lineEdit() const { return m_edit; }
-    DateTimePopup *popup() const { return m_popup; }
+    // Made when first needed: a form opens many date rows and drops few.
+    DateTimePopup *popup();
 
     // The moment a masked text stands for; `ok` false for a half-typed or
     // impossible date. All blanks is NULL. A date without time is midnight.
@@ -158,7 +159,7 @@ private:
 
     QLineEdit *m_edit;
     QToolButton *m_button;
-    DateTimePopup *m_popup;
+    DateTimePopup *m_popup = nullptr;
     QVariant m_loaded;
 };
 
