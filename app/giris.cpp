@@ -2,6 +2,7 @@
 
 #include "app/AnaForm.h"
 #include "app/Password.h"
+#include "data/dataset/ChangeLog.h"
 #include "data/modules/DataModul.h"
 #include "data/modules/datamodul_firma.h"
 #include "platform/IniFile.h"
@@ -343,6 +344,8 @@ void TFrm_Giris::cxButton1Click()
     companyDb->setDatabaseName(login::companyDatabaseName(
         g_databaseFolder, catalogue->Tbl_Firmalar->value(QStringLiteral("DATA_YOL")).toString()));
     companyDb->open();
+    // The lists' change log keeps what lists still running may need.
+    db::ChangeLog::clearOld(companyDb);
 
     ShowAnaForm();
 

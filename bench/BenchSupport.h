@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTextStream>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace bench {
 
@@ -29,6 +30,25 @@ inline QTextStream &out()
 {
     QTextStream(stderr) << QCoreApplication::applicationName() << ": " << text << Qt::endl;
     std::exit(1);
+}
+
+// Memory the process holds (resident set), in megabytes.
+inline double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Bytes of heap in use (allocated and not freed), mapped blocks included.
+inline qint64 heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
 }
 
 // A new company database with the schema applied.

@@ -1,4 +1,4 @@
-// bench_grid [--cache DIR] [--sizes 100000,1000000]
+// bench_grid [--cache DIR] [--sizes 100000,1000000] [--window 100000]
 //
 // Times the data grid over a list of N visits held in memory: showing it
 // (first paint, rows in the designed order by exit time), sorting by a text
@@ -7,11 +7,21 @@
 // the memory the process holds at each step. Target: a typed filter over
 // 100,000 rows in under 100 ms.
 //
+// Then the same typing in the real visitor list window, key by key into the
+// filter row's editor, over the list of those who left with "Tümü" shown:
+// each key until the window has painted, with the footer's count and the
+// filter panel checked after every key. Target: under 100 ms a key.
+//
 // Filled databases are kept in the cache folder (default /tmp/zt-bench-grid).
 
 #include "data/dataset/Dataset.h"
 #include "bench/BenchSupport.h"
 #include "data/fb/Firebird.h"
+#include "data/Formats.h"
+#include "data/modules/DataModul.h"
+#include "platform/Paths.h"
+#include "platform/ScriptedPrompter.h"
+#include "visitors/Ziyaretciler.h"
 #include "widgets/grid/DataGrid.h"
 
 #include <QApplication>
@@ -19,7 +29,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTextStream>
@@ -30,19 +43,9 @@ namespace {
 
 using bench::die;
 using bench::out;
+using bench::residentMegabytes;
 using bench::password;
 using bench::user;
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 qint64 timed(const std::function<void()> &step)
 {
@@ -166,6 +169,82 @@ void run(const QString &file, int visits)
     database.close();
 }
 
+// The operator types into the name filter of the visitor list window's list
+// of those who left, with "Tümü" shown.
+void typeInTheWindow(const QString &file, int visits)
+{
+    out() << "\n== the visitor list window, " << visits << " visits who left, \"Tümü\" ==" << Qt::endl;
+    ui::ScriptedPrompter prompter;   // an error box must not wait for a click
+    QTemporaryDir appDir;
+    platform::setApplicationFolder(appDir.path());
+    QFile::copy(QStringLiteral(ZT_PLACEHOLDER_JPEG), appDir.filePath(QStringLiteral("Resim_Yok.jpeg")));
+    auto *module = new TFrm_DataModule(nullptr);
+    Frm_DataModule = module;
+    module->Database->setDatabaseName(file);
+    module->Database->setUserName(user);
+    module->Database->setPassword(password);
+    module->Database->open();
+
+    auto *w = new TFrm_Ziyaretciler;
+    Frm_Ziyaretciler = w;
+    w->resize(1366, 700);
+    w->show();
+    w->FormShow();
+    widgets::DataGrid *grid = w->cxGrid2;
+    out() << QStringLiteral("\"Tümü\" shown             %1 ms, %2 rows").arg(timed([&] {
+        grid->setPeriod(QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn), db::Period::None);
+        paintNow(w);
+    })).arg(grid->rowCount()) << Qt::endl;
+    const int nameColumn = grid->findColumn(QStringLiteral("ADI_SOYADI"));
+    auto *editor = grid->findChild<QLineEdit *>(grid->column(nameColumn).objectName + QStringLiteral("_filter"));
+    if (!editor)
+        die(QStringLiteral("no filter row editor for the name"));
+    QApplication::setActiveWindow(w);
+    editor->setFocus();
+
+    qint64 slowest = 0;
+    bool allShown = true;
+    const QString typed = QStringLiteral("şule");
+    for (const QChar key : typed) {
+        const qint64 ms = timed([&] {
+            // A key as the keyboard sends it (Turkish letters have no Qt key code).
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
+            QApplication::sendEvent(editor, &press);
+            QApplication::sendEvent(editor, &release);
+            paintNow(w);
+        });
+        slowest = qMax(slowest, ms);
+        // What the operator reads right after the key: the count under the
+        // list and the filter in the panel.
+        const QString count = grid->footerText();
+        const bool shown = count == db::formatNumber(double(grid->rowCount()), QStringLiteral(",0")) &&
+                           grid->isFilterPanelShown() && grid->filterPanelText().contains(editor->text());
+        allShown = allShown && shown;
+        out() << QStringLiteral("key \"%1\" (\"%2\")%3 %4 ms, %5 rows, footer %6, panel \"%7\"")
+                     .arg(key)
+                     .arg(editor->text())
+                     .arg(QString(qMax(0, 8 - editor->text().size()), QLatin1Char(' ')))
+                     .arg(ms)
+                     .arg(grid->rowCount())
+                     .arg(count, grid->filterPanelText())
+              << Qt::endl;
+    }
+    out() << QStringLiteral("goal 5: slowest key in the window %1 ms (floor 100) %2; footer and panel after "
+                            "every key: %3")
+                 .arg(slowest)
+                 .arg(slowest < 100 ? QStringLiteral("ok") : QStringLiteral("OVER"),
+                      allShown ? QStringLiteral("ok") : QStringLiteral("MISSING"))
+          << Qt::endl;
+
+    w->FormCloseQuery();
+    delete w;
+    module->Database->close();
+    delete module;
+    Frm_DataModule = nullptr;
+    platform::setApplicationFolder(QString());
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -178,8 +257,12 @@ int main(int argc, char **argv)
     const QCommandLineOption cacheOption = bench::visitsCacheOption();
     QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("Row counts, comma separated."),
                                    QStringLiteral("list"), QStringLiteral("100000,1000000"));
+    QCommandLineOption windowOption(QStringLiteral("window"),
+                                    QStringLiteral("Visits of the database typed on in the window (0: none)."),
+                                    QStringLiteral("n"), QStringLiteral("100000"));
     parser.addOption(cacheOption);
     parser.addOption(sizesOption);
+    parser.addOption(windowOption);
     parser.process(app);
 
     for (const QString &size : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -190,5 +273,8 @@ int main(int argc, char **argv)
         const QString file = bench::visitsDatabase(parser.value(cacheOption), visits);
         run(file, visits);
     }
+    const int windowVisits = parser.value(windowOption).toInt();
+    if (windowVisits > 0)
+        typeInTheWindow(bench::visitsDatabase(parser.value(cacheOption), windowVisits), windowVisits);
     return 0;
 }

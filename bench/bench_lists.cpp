@@ -13,6 +13,9 @@
 
 #include "data/dataset/Dataset.h"
 #include "bench/BenchSupport.h"
+#include "data/Formats.h"
+#include "data/dataset/UnitOfWork.h"
+#include "data/fb/Win1254.h"
 #include "data/fb/Firebird.h"
 #include "data/filter/Filter.h"
 #include "data/modules/DataModul.h"
@@ -121,33 +124,62 @@ QDateTime fill(const QString &file, int visits)
     const QStringList documents{QStringLiteral("PASAPORT"), QStringLiteral("AVRUPA BİRLİĞİ KİMLİĞİ"),
                                 QStringLiteral("NÜFUS HÜVİYET CÜZDANI"), QStringLiteral("EHLİYET"),
                                 QStringLiteral("DİĞER")};
-    QRandomGenerator rng(20240314);
     const qint64 fiveYears = midnight.addYears(-5).secsTo(midnight);
     const qint64 todaySoFar = qMax<qint64>(midnight.secsTo(now), 60);
     const int history = qMax(visits - todayVisits, 0);
     QElapsedTimer timer;
     timer.start();
-    for (int i = 1; i <= visits; ++i) {
-        const bool today = i > history;
-        const int k = i - history;   // 1..200 for today's rows
-        QDateTime giris;
+
+    // The history is made by the engine in one block, in the order the
+    // visits happened (the indexes then grow at their ends); the values
+    // repeat and vary as a real site's do. Yesterday's late visitors left
+    // before today.
+    const qint64 slot = qMax<qint64>(fiveYears / qMax(history, 1), 1);
+    const QString start = midnight.addSecs(-fiveYears).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString lastExit = midnight.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    db::execute(&t, QStringLiteral(
+        "EXECUTE BLOCK AS\n"
+        "DECLARE I INTEGER = 1; DECLARE G TIMESTAMP; DECLARE C TIMESTAMP;\n"
+        "BEGIN\n"
+        "  WHILE (I <= %1) DO BEGIN\n"
+        "    G = DATEADD(SECOND, %2 * (I - 1) + MOD(I * 7919, %2), CAST('%3' AS TIMESTAMP));\n"
+        "    C = DATEADD(SECOND, 1800 + MOD(I * 104729, 14400), G);\n"
+        "    IF (C > CAST('%4' AS TIMESTAMP)) THEN C = CAST('%4' AS TIMESTAMP);\n"
+        "    INSERT INTO ZIYARETCI (ID, ADI_SOYADI, KIMLIK_BELGE_TURU, KIMLIK_NO, FIRMA_ADI, PERSONEL_ID,\n"
+        "      DEPARTMAN_ID, ZIYARETCI_KART_ID, GIRIS, CIKIS, ZIYARETCI_SAYISI, ZIYARETCI_KARTI_TESLIMI, ACIKLAMA,\n"
+        "      ZIYARET_SEBEBI, ARAC_MARKA, ARAC_PLAKA, GIRIS_CIKIS, TEL) VALUES (:I,\n"
+        "      DECODE(MOD(:I, 6), 0, 'Ahmet Yılmaz', 1, 'Ayşe Kaya', 2, 'Mehmet Öztürk', 3, 'Şule Çelik',\n"
+        "        4, 'İbrahim Güneş', 'Işıl Doğan') || ' ' || :I,\n"
+        "      DECODE(MOD(:I, 5), 0, 'PASAPORT', 1, 'AVRUPA BİRLİĞİ KİMLİĞİ', 2, 'NÜFUS HÜVİYET CÜZDANI',\n"
+        "        3, 'EHLİYET', 'DİĞER'),\n"
+        "      10000000000 + :I, 'Firma ' || MOD(:I, 500) || ' A.Ş.', 1 + MOD(:I, %5),\n"
+        "      1 + MOD(1 + MOD(:I, %5), %6), 1 + MOD(:I, %7), :G, :C, 1 + MOD(:I, 3), 2,\n"
+        "      IIF(MOD(:I, 7) = 0, 'Toplantı odası 3; dizüstü bilgisayar ile.', NULL), 'Görüşme',\n"
+        "      IIF(MOD(:I, 5) = 0, 'Renault', NULL), IIF(MOD(:I, 5) = 0, '34 AB ' || MOD(:I, 1000), NULL), 2,\n"
+        "      '(532)' || (100 + MOD(:I, 900)) || '-' || (1000 + MOD(:I, 9000)));\n"
+        "    I = I + 1;\n"
+        "  END\n"
+        "END")
+        .arg(history).arg(slot).arg(start, lastExit).arg(staff).arg(departments).arg(cards));
+    t.commitRetaining();
+    out() << "  " << history << " earlier visits, " << timer.elapsed() / 1000 << " s" << Qt::endl;
+    // One earlier visit in a thousand has a photograph.
+    db::Query photo(&t, QStringLiteral("UPDATE ZIYARETCI SET RESIM = :R WHERE ID = :ID"));
+    for (int i = 1000; i <= history; i += 1000) {
+        photo.bindValue(QStringLiteral("R"), photos[i % photos.size()]);
+        photo.bindValue(QStringLiteral("ID"), i);
+        photo.exec();
+    }
+
+    // Today's visits, as the desk writes them.
+    for (int i = history + 1; i <= visits; ++i) {
+        const int k = i - history;   // 1..200
+        const QDateTime giris = midnight.addSecs(todaySoFar * (k - 1) / todayVisits);
+        const bool inside = k > todayVisits - todayInside;
         QDateTime cikis;
-        bool inside = false;
-        if (today) {
-            giris = midnight.addSecs(todaySoFar * (k - 1) / todayVisits);
-            inside = k > todayVisits - todayInside;
-            if (!inside)
-                cikis = giris.addSecs((giris.secsTo(now)) * (30 + k % 60) / 100);
-        } else {
-            // In the order they happened, as a real site writes them; the
-            // indexes then grow at their ends, which keeps a large fill fast.
-            const qint64 slot = fiveYears / qMax(history, 1);
-            giris = midnight.addSecs(-fiveYears + slot * (i - 1) + qint64(rng.bounded(quint64(qMax<qint64>(slot, 1)))));
-            cikis = giris.addSecs(1800 + rng.bounded(4 * 3600));
-            if (cikis >= midnight)   // yesterday's late visitors left before today
-                cikis = midnight.addSecs(-1);
-        }
-        const bool withPhoto = today ? (k % 4 == 0) : (i % 1000 == 0);
+        if (!inside)
+            cikis = giris.addSecs((giris.secsTo(now)) * (30 + k % 60) / 100);
+        const bool withPhoto = k % 4 == 0;
         insert.clearBindings();
         insert.bindValue(QStringLiteral("ID"), i);
         insert.bindValue(QStringLiteral("ADI_SOYADI"), QStringLiteral("%1 %2").arg(names[i % names.size()]).arg(i));
@@ -174,10 +206,6 @@ QDateTime fill(const QString &file, int visits)
             insert.bindValue(QStringLiteral("RESIM"), photos[i % photos.size()]);
         insert.bindValue(QStringLiteral("TEL"), QStringLiteral("(532)%1-%2").arg(100 + i % 900).arg(1000 + i % 9000));
         insert.exec();
-        if (i % 100000 == 0) {
-            t.commitRetaining();
-            out() << "  " << i << " visits, " << timer.elapsed() / 1000 << " s" << Qt::endl;
-        }
     }
     db::execute(&t, QStringLiteral("SELECT GEN_ID(GEN_ZIYARETCI_ID, %1) FROM RDB$DATABASE").arg(visits));
     t.commit();
@@ -229,6 +257,46 @@ struct Figures {
     double open = 0, refresh = 0, plain = 0;
     int inside = 0, left = 0, total = 0;
 };
+
+// "Tümü" on the list of those who left, and what it costs the desk.
+struct AllFigures {
+    int visits = 0, rows = 0;
+    double all = 0, raw = 0, back = 0;             // ms
+    double bytesPerRow = 0;                        // heap the rows take
+    double rssBefore = 0, rssAll = 0, rssBack = 0; // MB
+    double showKept = 0, showLocal = 0;            // ms to make every entry time's text
+    double saveToday = 0, saveAll = 0, exitToday = 0, exitAll = 0;  // ms
+};
+
+double medianOf(int runs, const std::function<void()> &run)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i)
+        times << millisecondsOf(run);
+    return median(times);
+}
+
+// Reads every row of a query as a plain WIN1254 client would: every text
+// decoded to a QString, numbers and date-times as sent, blob ids only.
+int readAllDecoded(db::Query &q)
+{
+    int rows = 0;
+    qsizetype characters = 0;
+    const int n = q.columnCount();
+    while (q.next()) {
+        for (int c = 0; c < n; ++c) {
+            const db::RawValue v = q.raw(c);
+            if (v.kind == db::RawValue::Kind::Text) {
+                const QString text = v.utf8 ? QString::fromUtf8(v.bytes, v.size) : db::win1254::decode(v.bytes, v.size);
+                characters += text.size();
+            }
+        }
+        ++rows;
+    }
+    if (characters < 0)
+        die(QStringLiteral("?"));
+    return rows;
+}
 
 // Reads every row of a query as the dataset does: every value, blob ids only.
 int readAll(db::Query &q)
@@ -309,6 +377,62 @@ public:
         plain << millisecondsOf([this] { plainBoth(); });
     }
 
+    // "Tümü" and back to "Bugün" on the list of those who left, and a save
+    // and an exit with either shown. Once per database: a million rows take
+    // seconds, not milliseconds.
+    AllFigures measureAll(int runs)
+    {
+        AllFigures a;
+        a.visits = f.total;
+        a.rssBefore = bench::residentMegabytes();
+        a.saveToday = medianOf(runs, [this] { save(); });
+        a.exitToday = medianOf(runs, [this] { exitOne(); });
+
+        const qint64 heapBefore = bench::heapInUse();
+        a.all = millisecondsOf([this] { cikis->setFilter(db::Filter()); });
+        a.rows = cikis->recordCount();
+        a.bytesPerRow = double(bench::heapInUse() - heapBefore) / qMax(a.rows, 1);
+        a.rssAll = bench::residentMegabytes();
+        {
+            db::Query rawAll(m.Transaction, cikis->effectiveSelectSql());
+            a.raw = millisecondsOf([&] {
+                rawAll.exec();
+                if (readAllDecoded(rawAll) != a.rows)
+                    die(QStringLiteral("the raw fetch read other rows than \"Tümü\""));
+            });
+        }
+        // Every entry time as the list shows it: from the kept value, and
+        // through a local QDateTime as a QVariant row would hold it.
+        const int giris = cikis->fieldIndex(QStringLiteral("GIRIS"));
+        qsizetype characters = 0;
+        const auto fastestOf3 = [](const std::function<void()> &run) {
+            return std::min({millisecondsOf(run), millisecondsOf(run), millisecondsOf(run)});
+        };
+        a.showKept = fastestOf3([&] {
+            for (int r = 0; r < a.rows; ++r)
+                characters += cikis->displayText(r, giris).size();
+        });
+        a.showLocal = fastestOf3([&] {
+            for (int r = 0; r < a.rows; ++r) {
+                const db::CellView c = cikis->cell(r, giris);
+                const QDateTime local(db::dateOfMoment(c.integer), db::timeOfMoment(c.integer));
+                characters += db::formatDateTime(local).size();
+            }
+        });
+        if (characters <= 0)
+            die(QStringLiteral("no entry times"));
+
+        a.saveAll = medianOf(runs, [this] { save(); });
+        a.exitAll = medianOf(runs, [this] { exitOne(); });
+
+        db::Filter back;
+        back.addCondition(today);
+        a.back = millisecondsOf([&] { cikis->setFilter(back); });
+        a.rssBack = bench::residentMegabytes();
+        undoExits();
+        return a;
+    }
+
     Figures figures() const
     {
         Figures r = f;
@@ -319,6 +443,55 @@ public:
     }
 
 private:
+    // The entry form's save of an inside visitor: one changed field, then
+    // the lists it shows are brought up to date.
+    void save()
+    {
+        giris->first();
+        const QString tel = giris->value(QStringLiteral("TEL")).toString();
+        db::UnitOfWork work(m.Transaction, {giris, cikis});
+        giris->setValue(QStringLiteral("TEL"), tel.endsWith(QLatin1Char('0')) ? QStringLiteral("(532)100-0001")
+                                                                            : QStringLiteral("(532)100-0000"));
+        work.commit();
+        giris->fullRefresh();
+        cikis->fullRefresh();
+    }
+
+    // An exit through the data module, as the exit form writes it (undone
+    // at the end, so that a later run finds the same visitors inside).
+    void exitOne()
+    {
+        giris->first();
+        const QVariant id = giris->value(QStringLiteral("ID"));
+        {
+            db::UnitOfWork work(m.Transaction, {giris, cikis});
+            giris->expect(QStringLiteral("GIRIS_CIKIS"), 1);
+            giris->setValue(QStringLiteral("CIKIS"), QDateTime::currentDateTime());
+            giris->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+            giris->setValue(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 2);
+            work.commit();
+            giris->fullRefresh();
+            cikis->fullRefresh();
+        }
+        exited << id;
+    }
+
+    // Brings back inside the visitors the exits let out.
+    void undoExits()
+    {
+        for (const QVariant &id : std::as_const(exited))
+            db::execute(m.Transaction,
+                        QStringLiteral("UPDATE ZIYARETCI SET CIKIS = NULL, GIRIS_CIKIS = 1, "
+                                       "ZIYARETCI_KARTI_TESLIMI = 1 WHERE ID = :ID"),
+                        {{QStringLiteral("ID"), id}});
+        m.Transaction->commit();
+        exited.clear();
+        giris->fullRefresh();
+        cikis->fullRefresh();
+    }
+
+    QVariantList exited;
+
     void openBoth()
     {
         giris->open();
@@ -367,7 +540,10 @@ int main(int argc, char *argv[])
                                       QStringLiteral("N,..."), QStringLiteral("1000,1000000"));
     const QCommandLineOption repeatOpt(QStringLiteral("repeat"), QStringLiteral("Runs per step (median taken)."),
                                        QStringLiteral("K"), QStringLiteral("21"));
-    parser.addOptions({cacheOpt, sizesOpt, repeatOpt});
+    const QCommandLineOption allRunsOpt(QStringLiteral("all-runs"),
+                                        QStringLiteral("Runs of each save and exit around \"Tümü\" (median taken)."),
+                                        QStringLiteral("K"), QStringLiteral("3"));
+    parser.addOptions({cacheOpt, sizesOpt, repeatOpt, allRunsOpt});
     parser.addPositionalArgument(QStringLiteral("cache"), QStringLiteral("Same as --cache."), QStringLiteral("[DIR]"));
     parser.process(app);
 
@@ -377,6 +553,7 @@ int main(int argc, char *argv[])
     if (!QDir().mkpath(cache))
         die(QStringLiteral("cannot make %1").arg(cache));
     const int repeat = qMax(1, parser.value(repeatOpt).toInt());
+    const int allRuns = qMax(1, parser.value(allRunsOpt).toInt());
     QList<int> sizes;
     for (const QString &s : parser.value(sizesOpt).split(QLatin1Char(','), Qt::SkipEmptyParts))
         sizes << s.toInt();
@@ -397,6 +574,9 @@ int main(int argc, char *argv[])
     QList<Figures> figures;
     for (auto &site : sites)
         figures << site->figures();
+    QList<AllFigures> all;
+    for (auto &site : sites)
+        all << site->measureAll(allRuns);
     sites.clear();
 
     out() << Qt::endl
@@ -429,6 +609,35 @@ int main(int argc, char *argv[])
               << "Largest against smallest (target 1.5): open " << verdict(large.open / small.open, 1.5)
               << ", refresh " << verdict(large.refresh / small.refresh, 1.5) << ", plain "
               << QString::number(large.plain / small.plain, 'f', 2) << Qt::endl;
+    }
+
+    out() << Qt::endl << "\"Ziyaretçi Çıkış : Tümü\" and back to \"Bugün\"; saves and exits median of " << allRuns
+          << " runs" << Qt::endl;
+    for (const AllFigures &a : all) {
+        const auto mb = [](double v) { return QString::number(v, 'f', 1) + QStringLiteral(" MB"); };
+        out() << Qt::endl << "== " << a.visits << " visits, \"Tümü\" lists " << a.rows << " ==" << Qt::endl;
+        out() << "  \"Tümü\"                 " << ms(a.all) << "   raw WIN1254 fetch, texts decoded " << ms(a.raw)
+              << Qt::endl;
+        out() << "  heap per row           " << QString::number(a.bytesPerRow, 'f', 0) << " bytes" << Qt::endl;
+        out() << "  memory                 " << mb(a.rssBefore) << " before, " << mb(a.rssAll) << " with \"Tümü\", "
+              << mb(a.rssBack) << " back on \"Bugün\" (" << ms(a.back) << ")" << Qt::endl;
+        out() << "  entry times shown      " << ms(a.showKept) << " from the kept value, " << ms(a.showLocal)
+              << " through a local QDateTime" << Qt::endl;
+        out() << "  save                   " << ms(a.saveToday) << " with \"Bugün\", " << ms(a.saveAll)
+              << " with \"Tümü\"" << Qt::endl;
+        out() << "  exit                   " << ms(a.exitToday) << " with \"Bugün\", " << ms(a.exitAll)
+              << " with \"Tümü\"" << Qt::endl;
+        if (&a != &all.last())
+            continue;   // the floors hold for the largest database
+        out() << "  goals:" << Qt::endl;
+        out() << "   1. \"Tümü\" / raw fetch           " << verdict(a.all / a.raw, 1.3) << "  (floor 1.30)" << Qt::endl;
+        out() << "   2. no time-zone lookup per value " << verdict(a.showKept / a.showLocal, 1.0)
+              << "  (kept / local date-time, floor 1.00)" << Qt::endl;
+        out() << "   3. bytes per row                 " << verdict(a.bytesPerRow, 400)
+              << "  (floor 400); RSS back on \"Bugün\" " << verdict(a.rssBack - a.rssBefore, 100)
+              << " MB over before  (floor 100)" << Qt::endl;
+        out() << "   4. save \"Tümü\" / \"Bugün\"        " << verdict(a.saveAll / a.saveToday, 2.0)
+              << "  (floor 2.00); exit " << verdict(a.exitAll / a.exitToday, 2.0) << "  (floor 2.00)" << Qt::endl;
     }
     return 0;
 }

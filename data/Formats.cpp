@@ -191,6 +191,39 @@ QString formatListTime(const QTime &time)
     return time.isValid() ? time.toString(QLatin1String(kListTimeFormat)) : QString();
 }
 
+QString formatMoment(qint64 wallClockMs)
+{
+    constexpr qint64 msPerDay = 86400000;
+    qint64 day = wallClockMs / msPerDay;
+    qint64 ms = wallClockMs % msPerDay;
+    if (ms < 0) {
+        ms += msPerDay;
+        --day;
+    }
+    int year = 0, month = 0, dayOfMonth = 0;
+    QDate::fromJulianDay(day).getDate(&year, &month, &dayOfMonth);
+    if (year < 1 || year > 9999)
+        return formatDateTime(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms))));
+    const int minutes = int(ms / 60000);
+    char16_t text[17];
+    auto two = [](char16_t *at, int n) {
+        at[0] = char16_t(u'0' + n / 10);
+        at[1] = char16_t(u'0' + n % 10);
+    };
+    two(text, dayOfMonth);
+    text[2] = u'.';
+    two(text + 3, month);
+    text[5] = u'.';
+    two(text + 6, year / 100);
+    two(text + 8, year % 100);
+    text[10] = u' ';
+    two(text + 11, minutes / 60);
+    text[13] = u':';
+    two(text + 14, minutes % 60);
+    text[16] = u' ';
+    return QString(reinterpret_cast<const QChar *>(text), 17);
+}
+
 void applyProcessFormats()
 {
     // The C locale already has "." as decimal point and "," as group

@@ -28,6 +28,10 @@ QString formatDate(const QDate &date);              // "31.12.2008"; "" when inv
 QString formatTime(const QTime &time);              // "14:05:09"; "" when invalid
 QString formatDateTime(const QDateTime &dateTime);  // "31.12.2008 14:05 "; "" when invalid
 QString formatListTime(const QTime &time);          // "14:05 "; "" when invalid
+// A wall-clock moment counted in milliseconds from the start of Julian day 0
+// as formatDateTime shows it ("31.12.2008 14:05 "), made without asking the
+// time zone: lists format hundreds of thousands of them.
+QString formatMoment(qint64 wallClockMs);
 
 // Makes Qt's own number formatting follow the program's: QLocale's default
 // becomes one with "," grouping and "." decimal point (spin boxes, line edit

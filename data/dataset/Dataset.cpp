@@ -1,26 +1,17 @@
 #include "data/dataset/Dataset.h"
 
 #include "data/Formats.h"
+#include "data/dataset/ChangeLog.h"
+#include "data/dataset/RowStore.h"
 #include "data/dataset/SqlShape.h"
 #include "data/filter/Clock.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <climits>
 #include <map>
 #include <numeric>
-
-namespace db {
-
-namespace {
-
-// A blob column's value before it has been read: the id the row carries.
-struct BlobRef {
-    QByteArray id;
-};
-
-}  // namespace
-}  // namespace db
-
-Q_DECLARE_METATYPE(db::BlobRef)
 
 namespace db {
 
@@ -215,6 +206,18 @@ bool isNullValue(const QVariant &v)
 // first, so that it is never held twice.
 constexpr int kRowsKeptWhileRereading = 50000;
 
+// More changed rows than this since a list was read (and more than a
+// twentieth of it): it reads everything.
+constexpr int kMostChangesReadOneByOne = 20000;
+constexpr int kFewChanges = 64;
+
+bool hasOrderBy(const QString &sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(orderBy);
+}
+
 Error notOpen(const QString &name)
 {
     return Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name));
@@ -239,9 +242,11 @@ struct Dataset::Impl {
     QHash<QString, int> fieldByName;
     int keyIndex = -1;
 
-    // Every fetched row, in the order read; `visible` lists those passing
-    // the filter, ascending.
-    mutable QList<QVariantList> rows;
+    // Every fetched row is kept in `store`; `rows` lists them in the order
+    // read (a row's index here is what the rest of the class calls a row),
+    // `visible` those passing the filter, ascending.
+    mutable RowStore store;
+    QVector<int> rows;
     QVector<int> visible;
     int current = -1;  // index into visible
 
@@ -259,6 +264,24 @@ struct Dataset::Impl {
     QVector<QPair<QString, QVariant>> expectations;
     QVector<FilterCondition> pushedRanges;  // the ranges of the select now in use
     QString lastSelectSql;
+    // What the rows may miss (see ChangeLog): the mark noted before they were
+    // read, -1 when this list cannot learn its changes and reads everything.
+    qint64 changeMark = -1;
+    QStringList shownTables;
+    // Keys of rows this dataset wrote since the rows were read: a transaction
+    // rolled back takes its log entries with it, and such a row must be read
+    // again all the same.
+    QSet<qint64> writtenKeys;
+
+    void noteWritten(const QVariant &key)
+    {
+        bool ok = false;
+        const qint64 k = key.toLongLong(&ok);
+        if (ok && changeMark >= 0)
+            writtenKeys.insert(k);
+    }
+    QSet<QString> loggedTables;
+    int loggedGeneration = -1;
 
     explicit Impl(Dataset *owner) : q(owner) {}
 
@@ -329,37 +352,57 @@ struct Dataset::Impl {
 
     bool editing() const { return state == State::Edit || state == State::Insert; }
 
-    // Blob contents are read the first time a row's value is asked for.
-    // `rowIdx` names the row when the slot is one of `rows`.
-    QVariant resolve(QVariant &slot, int fieldIndex, int rowIdx = -1) const
+    // A blob's content from its id, as the column holds it (memo text or bytes).
+    QVariant readBlobContent(int fieldIndex, const QByteArray &id) const
+    {
+        const QByteArray bytes = Query::readBlob(tr(), id);
+        if (columns[fieldIndex].type == FieldType::Memo)
+            return memoText(columns[fieldIndex], bytes);
+        return bytes;
+    }
+
+    // Blob contents of a row being edited or bound are read when needed.
+    QVariant resolve(QVariant &slot, int fieldIndex) const
     {
         if (!isBlobRef(slot))
             return slot;
-        QByteArray bytes;
+        slot = readBlobContent(fieldIndex, slot.value<BlobRef>().id);
+        return slot;
+    }
+
+    // A kept value; blob contents are read the first time they are asked for.
+    QVariant storedValue(int rowIdx, int fieldIndex) const
+    {
+        const int at = rows[rowIdx];
+        if (store.kind(fieldIndex) != RowStore::Kind::Blob)
+            return store.value(at, fieldIndex);
+        if (const QVariant *content = store.blobContent(at, fieldIndex))
+            return *content;
+        const QByteArray id = store.blobId(at, fieldIndex);
+        if (id.isEmpty())
+            return QVariant();
+        QVariant content;
         try {
-            bytes = Query::readBlob(tr(), slot.value<BlobRef>().id);
+            content = readBlobContent(fieldIndex, id);
         } catch (const Error &) {
             // Another connection may have replaced the blob since the row was
             // read and the old one been swept away: take the row's blob as it
             // is now.
-            if (rowIdx < 0 || !const_cast<Impl *>(this)->statement(const_cast<Impl *>(this)->refreshQuery, refreshSql))
+            auto *self = const_cast<Impl *>(this);
+            if (!self->statement(self->refreshQuery, refreshSql))
                 throw;
             bool found = false;
-            const QVariantList now = const_cast<Impl *>(this)->rereadRow(rows[rowIdx], &found);
+            const QVariantList now = self->rereadRow(store.row(at), &found);
             if (!found)
                 throw;
             const QVariant fresh = now.value(fieldIndex);
-            bytes = isBlobRef(fresh) ? Query::readBlob(tr(), fresh.value<BlobRef>().id) : fresh.toByteArray();
-            if (!isBlobRef(fresh) && (!fresh.isValid() || fresh.isNull())) {
-                slot = QVariant();
-                return slot;
-            }
+            if (isBlobRef(fresh))
+                content = readBlobContent(fieldIndex, fresh.value<BlobRef>().id);
+            else if (fresh.isValid() && !fresh.isNull())
+                content = fresh;
         }
-        if (columns[fieldIndex].type == FieldType::Memo)
-            slot = QString::fromUtf8(bytes);
-        else
-            slot = bytes;
-        return slot;
+        store.setBlobContent(at, fieldIndex, content);
+        return content;
     }
 
     QVariant cell(int rowIdx, int fieldIndex) const
@@ -370,7 +413,51 @@ struct Dataset::Impl {
             QVariant &slot = const_cast<QVariantList &>(buffer)[fieldIndex];
             return resolve(slot, fieldIndex);
         }
-        return resolve(rows[rowIdx][fieldIndex], fieldIndex, rowIdx);
+        return storedValue(rowIdx, fieldIndex);
+    }
+
+    // A value as it is kept, for views and filters that go through many rows.
+    CellView view(int rowIdx, int fieldIndex) const
+    {
+        CellView v;
+        if (rowIdx < 0 || rowIdx >= rows.size() || fieldIndex < 0 || fieldIndex >= columns.size())
+            return v;
+        if (editing() && rowIdx == rowIndex(current)) {
+            v.kind = CellView::Kind::Variant;
+            v.variant = cell(rowIdx, fieldIndex);
+            return v;
+        }
+        const int at = rows[rowIdx];
+        const RowStore::Kind kind = store.kind(fieldIndex);
+        if (kind == RowStore::Kind::Blob || kind == RowStore::Kind::Other) {
+            v.kind = CellView::Kind::Variant;
+            v.variant = storedValue(rowIdx, fieldIndex);
+            return v;
+        }
+        if (store.isNull(at, fieldIndex))
+            return v;
+        switch (kind) {
+        case RowStore::Kind::Integer: v.kind = CellView::Kind::Integer; break;
+        case RowStore::Kind::Number:
+            v.kind = CellView::Kind::Number;
+            v.number = store.number(at, fieldIndex);
+            return v;
+        case RowStore::Kind::Moment: v.kind = CellView::Kind::Moment; break;
+        case RowStore::Kind::Date: v.kind = CellView::Kind::Date; break;
+        case RowStore::Kind::Time: v.kind = CellView::Kind::Time; break;
+        case RowStore::Kind::Boolean: v.kind = CellView::Kind::Boolean; break;
+        case RowStore::Kind::Text: {
+            const StoredText t = store.text(at, fieldIndex);
+            v.kind = CellView::Kind::Text;
+            v.bytes = t.bytes;
+            v.size = t.size;
+            v.utf8 = t.utf8;
+            return v;
+        }
+        default: break;
+        }
+        v.integer = store.integer(at, fieldIndex);
+        return v;
     }
 
     // The filter made ready for the present columns; made again whenever
@@ -384,30 +471,21 @@ struct Dataset::Impl {
     {
         if (!preparedFilter.isInForce())
             return true;
-        return preparedFilter.matches([&](int idx) { return cell(rowIdx, idx); });
+        return preparedFilter.matches([&](int idx) { return view(rowIdx, idx); });
     }
 
     void rebuildVisible()
     {
-        visible.clear();
+        // A fresh vector: a long list's old one goes back to the allocator.
+        visible = QVector<int>();
         const int n = int(rows.size());
         if (!preparedFilter.isInForce()) {
             visible.resize(n);
             std::iota(visible.begin(), visible.end(), 0);
             return;
         }
-        int r = 0;
-        QVariant resolved;
-        // Cells are looked at in place; only a blob not read yet makes a value.
-        const auto cellAt = [&](int idx) -> const QVariant & {
-            const QVariant &slot = std::as_const(rows)[r][idx];
-            if (!isBlobRef(slot))
-                return slot;
-            resolved = resolve(rows[r][idx], idx, r);
-            return resolved;
-        };
-        for (r = 0; r < n; ++r)
-            if (preparedFilter.matches(cellAt))
+        for (int r = 0; r < n; ++r)
+            if (preparedFilter.matches([&](int idx) { return view(r, idx); }))
                 visible.append(r);
     }
 
@@ -415,7 +493,19 @@ struct Dataset::Impl {
     {
         if (keyIndex < 0 || rowIdx < 0 || rowIdx >= rows.size())
             return QVariant();
-        return rows[rowIdx][keyIndex];
+        return store.value(rows[rowIdx], keyIndex);
+    }
+
+    // The rows as they are kept: values of one row, and all rows dropped.
+    QVariantList rowValues(int rowIdx) const { return store.row(rows[rowIdx]); }
+    // The row for binding its values (old values of guards, keys).
+    QVariantList wireRow(int rowIdx) const { return store.wireRow(rows[rowIdx]); }
+    void setRowValues(int rowIdx, const QVariantList &values) { store.set(rows[rowIdx], values); }
+    void dropAllRows()
+    {
+        rows = QVector<int>();
+        visible = QVector<int>();
+        store.clear();
     }
 
     QVariant masterId() const
@@ -526,12 +616,9 @@ struct Dataset::Impl {
         prepareFilter();
     }
 
-    // Runs the select (with the filter's ranges) and replaces every row.
-    void fetchAll()
+    // The select's parameters: the filter's ranges and the master's id.
+    void bindSelect(Query *query, const QVector<FilterCondition> &pushed)
     {
-        QVector<FilterCondition> pushed;
-        Query *query = selectForRanges(pushed);
-        takeColumns(*query);
         query->clearBindings();
         for (const QString &name : query->parameterNames()) {
             if (name.startsWith(QLatin1String("__RANGE_FROM")))
@@ -541,41 +628,249 @@ struct Dataset::Impl {
             else if (name == QLatin1String("ID") && master)
                 query->bindValue(name, masterId());
         }
+    }
+
+    // Notes the change mark before the rows are read, when the database
+    // logs the changes of every table the list shows and the list has an
+    // order of its own only in memory (no ORDER BY to keep).
+    void noteChangeMark()
+    {
+        changeMark = -1;
+        writtenKeys.clear();
+        if (updateTable.isEmpty() || keyIndex < 0 || hasOrderBy(selectSql))
+            return;
+        const SqlShape shape = analyseSelect(selectSql);
+        if (!shape.safe || shape.qualifierFor(updateTable.toUpper()).isEmpty())
+            return;
+        try {
+            const int generation = tr()->database()->generation();
+            if (loggedGeneration != generation) {
+                loggedTables = ChangeLog::loggedTables(tr());
+                loggedGeneration = generation;
+            }
+            shownTables.clear();
+            for (const SqlTableRef &t : shape.tables) {
+                if (!loggedTables.contains(t.name))
+                    return;
+                shownTables << t.name;
+            }
+            changeMark = ChangeLog::markBeforeRead(tr());
+        } catch (const Error &) {
+            // Without a mark the list reads everything next time.
+            changeMark = -1;
+        }
+    }
+
+    // Brings the rows up to date by reading again those the change log
+    // names; false (nothing done) when the list must read everything.
+    bool refreshChanged()
+    {
+        if (changeMark < 0 || store.kind(keyIndex) != RowStore::Kind::Integer)
+            return false;
+        if (master && !sameValue(boundMasterId, masterId()))
+            return false;
+        QVector<FilterCondition> pushed;
+        Query *plan = selectForRanges(pushed);
+        if (plan->sql() != lastSelectSql || pushed.size() != pushedRanges.size())
+            return false;
+        for (int i = 0; i < pushed.size(); ++i)
+            if (!(pushed[i].range.from == pushedRanges[i].range.from) ||
+                !(pushed[i].range.to == pushedRanges[i].range.to))
+                return false;
+        ChangeLog::Changes changes = ChangeLog::since(tr(), changeMark, updateTable.toUpper(), shownTables,
+                                                            qBound(kFewChanges, int(rows.size() / 20),
+                                                                   kMostChangesReadOneByOne));
+        if (!changes.usable)
+            return false;
+        changes.keys.unite(writtenKeys);
+
+        // The changed rows as the select gives them now, into the store, one
+        // key at a time: an equality on the key alone lets the engine go
+        // straight to the row (a list of keys can make it scan the list's
+        // own condition across years of visits).
+        const SqlShape shape = analyseSelect(lastSelectSql);
+        const QString qualifier = shape.qualifierFor(updateTable.toUpper());
+        if (!shape.safe || qualifier.isEmpty())
+            return false;
+        const QString keyColumn = columns[keyIndex].field.isEmpty() ? keyField.toUpper() : columns[keyIndex].field;
+        Query *byKey = select(addCondition(
+            lastSelectSql, shape, QStringLiteral("%1.%2 = :__KEY").arg(qualifier, quoteIdentifier(keyColumn))));
+        QHash<qint64, int> fresh;   // key -> row of the store
+        const int readBefore = store.rowCount();
+        for (const qint64 key : changes.keys) {
+            bindSelect(byKey, pushedRanges);
+            byKey->bindValue(QStringLiteral("__KEY"), key);
+            byKey->exec();
+            try {
+                while (byKey->next()) {
+                    const int at = store.appendFrom(*byKey);
+                    // A key twice (a join that repeats rows): only a full
+                    // read knows where each goes.
+                    if (store.isNull(at, keyIndex) || fresh.contains(key)) {
+                        byKey->close();
+                        return false;
+                    }
+                    fresh.insert(key, at);
+                }
+            } catch (...) {
+                byKey->close();
+                throw;
+            }
+        }
+
+        // Where the changed keys are listed: one pass down the key column of
+        // the store; a row of the store no longer listed (replaced before)
+        // is passed over.
+        QVector<qint64> sorted(changes.keys.cbegin(), changes.keys.cend());
+        std::sort(sorted.begin(), sorted.end());
+        QHash<qint64, int> listed;   // key -> index in rows
+        QHash<int, qint64> storeRowsFound;   // row of the store -> key
+        int lowestAt = INT_MAX, highestAt = -1;
+        for (const int at : store.rowsWithIntegers(keyIndex, sorted)) {
+            if (at >= readBefore)
+                break;   // the rows just read
+            storeRowsFound.insert(at, store.integer(at, keyIndex));
+            lowestAt = qMin(lowestAt, at);
+            highestAt = qMax(highestAt, at);
+        }
+        if (!storeRowsFound.isEmpty()) {
+            for (int r = 0; r < rows.size(); ++r) {
+                const int at = rows[r];
+                if (at < lowestAt || at > highestAt)
+                    continue;
+                const auto it = storeRowsFound.constFind(at);
+                if (it == storeRowsFound.cend())
+                    continue;
+                if (listed.contains(it.value()))
+                    return false;
+                listed.insert(it.value(), r);
+            }
+        }
+        changeMark = changes.mark;
+        writtenKeys.clear();
+        applyChangedRows(listed, fresh);
+        return true;
+    }
+
+    // Puts the rows read again in place: changed ones where they were, new
+    // ones at the end, gone ones out; the current row stays on its key.
+    void applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh)
+    {
+        // The current row followed by its place in `rows`; -1 once it is gone.
+        int currentRow = rowIndex(current);
+        const auto visiblePos = [this](int r) {
+            return int(std::lower_bound(visible.begin(), visible.end(), r) - visible.begin());
+        };
+        const auto isVisibleAt = [this](int pos, int r) { return pos < visible.size() && visible[pos] == r; };
+
+        QVector<int> gone;
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+            const int r = it.value();
+            const auto now = fresh.constFind(it.key());
+            if (now == fresh.cend()) {
+                gone << r;
+                continue;
+            }
+            rows[r] = now.value();
+            const int pos = visiblePos(r);
+            const bool was = isVisibleAt(pos, r);
+            const bool passesNow = passes(r);
+            if (was && passesNow) {
+                emit q->rowChanged(pos);
+            } else if (was) {
+                visible.removeAt(pos);
+                shiftCurrent(pos, -1);
+                emit q->rowRemoved(pos);
+            } else if (passesNow) {
+                visible.insert(pos, r);
+                shiftCurrent(pos, +1);
+                emit q->rowInserted(pos);
+            }
+        }
+        std::sort(gone.begin(), gone.end(), std::greater<>());
+        for (int r : std::as_const(gone)) {
+            const int pos = visiblePos(r);
+            const bool was = isVisibleAt(pos, r);
+            if (was)
+                visible.removeAt(pos);
+            rows.removeAt(r);
+            for (int &v : visible)
+                if (v > r)
+                    --v;
+            if (currentRow == r)
+                currentRow = -1;
+            else if (currentRow > r)
+                --currentRow;
+            if (was) {
+                shiftCurrent(pos, -1);
+                emit q->rowRemoved(pos);
+            }
+        }
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+            if (listed.contains(it.key()))
+                continue;
+            const int r = int(rows.size());
+            rows.append(it.value());
+            if (passes(r)) {
+                visible.append(r);
+                emit q->rowInserted(int(visible.size()) - 1);
+            }
+        }
+        const int before = current;
+        const int pos = currentRow >= 0 ? visiblePos(currentRow) : -1;
+        if (visible.isEmpty())
+            current = -1;
+        else if (pos >= 0 && isVisibleAt(pos, currentRow))
+            current = pos;
+        else
+            current = qBound(0, current, int(visible.size()) - 1);
+        if (current != before)
+            emit q->currentRowChanged(current);
+    }
+
+    // Keeps `current` on its row when a visible row is added or taken at `pos`.
+    void shiftCurrent(int pos, int by)
+    {
+        if (current < 0)
+            return;
+        if (by > 0 && pos <= current)
+            ++current;
+        else if (by < 0 && pos < current)
+            --current;
+        if (current >= visible.size())
+            current = int(visible.size()) - 1;
+    }
+
+    // Runs the select (with the filter's ranges) and replaces every row.
+    void fetchAll()
+    {
+        QVector<FilterCondition> pushed;
+        Query *query = selectForRanges(pushed);
+        takeColumns(*query);
+        bindSelect(query, pushed);
         boundMasterId = masterId();
         lastSelectSql = query->sql();
+        noteChangeMark();
         query->exec();
 
-        const int n = int(columns.size());
-        QVector<bool> lazy(n);
-        for (int c = 0; c < n; ++c)
-            lazy[c] = columns[c].type == FieldType::Memo || columns[c].type == FieldType::Blob;
         // The rows read before stay until the new ones are in, unless the
         // list is long: years of visits must not be held twice.
-        if (rows.size() > kRowsKeptWhileRereading) {
-            rows.clear();
-            visible.clear();
-        }
-        QList<QVariantList> fresh;
+        if (rows.size() > kRowsKeptWhileRereading)
+            dropAllRows();
+        auto fresh = std::make_unique<RowStore>();
+        fresh->reset(columns);
+        QVector<int> freshRows;
         try {
-            while (query->next()) {
-                QVariantList row(n);
-                QVariant *cells = row.data();
-                for (int c = 0; c < n; ++c) {
-                    if (lazy[c]) {
-                        const QByteArray id = query->blobId(c);
-                        if (!id.isEmpty())
-                            cells[c] = QVariant::fromValue(BlobRef{id});
-                    } else {
-                        cells[c] = query->value(c);
-                    }
-                }
-                fresh.append(std::move(row));
-            }
+            while (query->next())
+                freshRows.append(fresh->appendFrom(*query));
         } catch (...) {
             query->close();
             throw;
         }
-        rows = std::move(fresh);
+        dropAllRows();
+        store = std::move(*fresh);
+        fresh.reset();
+        rows = std::move(freshRows);
         pushedRanges = pushed;
         rebuildVisible();
     }
@@ -584,8 +879,20 @@ struct Dataset::Impl {
     {
         if (keyIndex < 0 || !key.isValid() || key.isNull())
             return -1;
+        if (store.kind(keyIndex) == RowStore::Kind::Integer) {
+            bool ok = false;
+            const qint64 wanted = key.toLongLong(&ok);
+            if (ok) {
+                for (int v = 0; v < visible.size(); ++v) {
+                    const int at = rows[visible[v]];
+                    if (!store.isNull(at, keyIndex) && store.integer(at, keyIndex) == wanted)
+                        return v;
+                }
+                return -1;
+            }
+        }
         for (int v = 0; v < visible.size(); ++v)
-            if (sameValue(rows[visible[v]][keyIndex], key))
+            if (sameValue(keyOf(visible[v]), key))
                 return v;
         return -1;
     }
@@ -635,7 +942,7 @@ struct Dataset::Impl {
     // Inserts a row into `rows` at `rowIdx`, shown at `visiblePos`.
     void insertRowAt(int rowIdx, int visiblePos, const QVariantList &values)
     {
-        rows.insert(rowIdx, values);
+        rows.insert(rowIdx, store.append(values));
         for (int &v : visible)
             if (v >= rowIdx)
                 ++v;
@@ -760,7 +1067,8 @@ struct Dataset::Impl {
     // read with, the edit's expectations added. False when nothing changed.
     bool writeUpdate(int r)
     {
-        QVariantList &old = rows[r];
+        const QVariantList old = rowValues(r);
+        QVariantList wire = wireRow(r);
         QStringList sets;
         QVector<QPair<QString, QVariant>> values;
         Guarded g;
@@ -770,11 +1078,11 @@ struct Dataset::Impl {
             const QString name = columns[i].name;
             sets << QStringLiteral("%1 = :%2").arg(columnName(i), name);
             values.append({name, sendable(buffer, i)});
-            addGuard(g, i, sendable(old, i), QStringLiteral("OLD_") + name);
+            addGuard(g, i, sendable(wire, i), QStringLiteral("OLD_") + name);
         }
         if (sets.isEmpty())
             return false;
-        addKeyAndExpectations(g, old);
+        addKeyAndExpectations(g, wire);
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                 .arg(quoteIdentifier(updateTable), sets.join(QStringLiteral(", ")),
                                      g.conditions.join(QStringLiteral(" AND ")));
@@ -788,7 +1096,7 @@ struct Dataset::Impl {
     bool rowStillThere(int r, bool lock)
     {
         Guarded g;
-        addKeyAndExpectations(g, rows[r]);
+        addKeyAndExpectations(g, wireRow(r));
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                                 .arg(keyColumn(), quoteIdentifier(updateTable),
                                      g.conditions.join(QStringLiteral(" AND ")),
@@ -803,7 +1111,7 @@ struct Dataset::Impl {
     // and memos compared).
     void writeDelete(int r)
     {
-        QVariantList &old = rows[r];
+        const QVariantList old = wireRow(r);
         Guarded g;
         for (int i = 0; i < columns.size(); ++i) {
             const FieldType type = columns[i].type;
@@ -835,9 +1143,9 @@ struct Dataset::Impl {
         if (r >= 0) {
             try {
                 bool found = false;
-                const QVariantList fresh = rereadRow(rows[r], &found);
+                const QVariantList fresh = rereadRow(wireRow(r), &found);
                 if (found) {
-                    rows[r] = fresh;
+                    setRowValues(r, fresh);
                     emit q->rowChanged(current);
                     dropIfFiltered();
                 } else {
@@ -853,10 +1161,12 @@ struct Dataset::Impl {
         throw Error::changedElsewhere(updateTable.isEmpty() ? q->name() : updateTable, key);
     }
 
-    // Names the field of a text that is too long by its caption.
+    // Names the field of a text that is too long, or that holds a character
+    // the code page cannot, by its caption.
     void explain(Error &e) const
     {
-        if (e.kind() == ErrorKind::TextTooLong && !e.field().isEmpty())
+        const bool aboutText = e.kind() == ErrorKind::TextTooLong || e.kind() == ErrorKind::TextNotInCodePage;
+        if (aboutText && !e.field().isEmpty())
             e.setFieldCaption(displayLabels.value(e.field().toUpper()));
     }
 
@@ -1005,7 +1315,8 @@ void Dataset::setMaster(Dataset *master)
     if (!master)
         return;
     d->masterConnections << connect(master, &Dataset::currentRowChanged, this, [this] { d->onMasterMoved(); })
-                         << connect(master, &Dataset::reset, this, [this] { d->onMasterReset(); });
+                         << connect(master, &Dataset::reset, this, [this] { d->onMasterReset(); })
+                         << connect(master, &Dataset::refreshed, this, [this] { d->onMasterReset(); });
 }
 Dataset *Dataset::master() const { return d->master; }
 
@@ -1030,8 +1341,7 @@ void Dataset::open()
     try {
         d->fetchAll();
     } catch (...) {
-        d->rows.clear();
-        d->visible.clear();
+        d->dropAllRows();
         d->current = -1;
         emit reset();
         throw;
@@ -1050,8 +1360,7 @@ void Dataset::close()
         return;
     emit aboutToReset();
     d->active = false;
-    d->rows.clear();
-    d->visible.clear();
+    d->dropAllRows();
     d->buffer.clear();
     d->modified = false;
     d->current = -1;
@@ -1075,7 +1384,7 @@ void Dataset::edit()
         insert();
         return;
     }
-    d->buffer = d->rows[d->rowIndex(d->current)];
+    d->buffer = d->rowValues(d->rowIndex(d->current));
     d->modified = false;
     d->setState(State::Edit);
 }
@@ -1127,7 +1436,7 @@ void Dataset::post()
             if (!query)
                 throw Error(QStringLiteral("%1: no %2 statement").arg(name(), inserting ? QStringLiteral("insert")
                                                                                        : QStringLiteral("update")));
-            const QVariantList old = inserting ? d->buffer : d->rows[r];
+            const QVariantList old = inserting ? d->buffer : d->wireRow(r);
             // A failed statement leaves the edit as it was, to be corrected or cancelled.
             d->bindRow(query, d->buffer, old, false);
             query->exec();
@@ -1144,7 +1453,8 @@ void Dataset::post()
     for (QVariant &v : values)
         if (isEmptyText(v))
             v = QVariant();
-    d->rows[r] = values;
+    d->setRowValues(r, values);
+    d->noteWritten(d->keyOf(r));
     d->buffer.clear();
     d->modified = false;
     d->expectations.clear();
@@ -1160,7 +1470,7 @@ void Dataset::post()
         throw;
     }
     if (found)
-        d->rows[r] = fresh;
+        d->setRowValues(r, fresh);
     emit rowChanged(d->current);
     d->dropIfFiltered();
 }
@@ -1213,12 +1523,14 @@ void Dataset::deleteRecord()
         Query *query = d->statement(d->deleteQuery, d->deleteSql);
         if (!query)
             throw Error(QStringLiteral("%1: no delete statement").arg(name()));
-        d->bindRow(query, d->rows[r], d->rows[r], false);
+        const QVariantList old = d->wireRow(r);
+        d->bindRow(query, old, old, false);
         query->exec();
         if (query->rowsAffected() == 0)
             d->refuseChangedRow();
     }
     const int pos = d->current;
+    d->noteWritten(d->keyOf(r));
     d->removeVisibleRow(pos, true);
     d->current = d->visible.isEmpty() ? -1 : qMin(pos, int(d->visible.size()) - 1);
     emit currentRowChanged(d->current);
@@ -1238,10 +1550,10 @@ void Dataset::refresh()
     if (r < 0)
         return;
     bool found = false;
-    const QVariantList fresh = d->rereadRow(d->rows[r], &found);
+    const QVariantList fresh = d->rereadRow(d->wireRow(r), &found);
     if (!found)
         return;
-    d->rows[r] = fresh;
+    d->setRowValues(r, fresh);
     emit rowChanged(d->current);
     d->dropIfFiltered();
 }
@@ -1252,7 +1564,19 @@ void Dataset::fullRefresh()
         throw notOpen(name());
     Database::reconnectLost();
     apply();
-    d->reread(true);
+    // The rows other desks or this one changed since they were read, when
+    // the database says which; else all of them.
+    bool done = false;
+    try {
+        done = d->refreshChanged();
+    } catch (Error &e) {
+        e.addHint(QStringLiteral("Liste yenilenemedi; son okunan kayıtlar gösteriliyor."));
+        throw;
+    }
+    if (done)
+        emit refreshed();
+    else
+        d->reread(true);
 }
 
 void Dataset::expect(const QString &field, const QVariant &value)
@@ -1278,10 +1602,10 @@ void Dataset::lockCurrentRow()
         d->refuseChangedRow();
     // The row as it is now: the form opened on it shows what it will change.
     bool stillListed = false;
-    const QVariantList fresh = d->rereadRow(d->rows[r], &stillListed);
+    const QVariantList fresh = d->rereadRow(d->wireRow(r), &stillListed);
     if (!stillListed)
         d->refuseChangedRow();
-    d->rows[r] = fresh;
+    d->setRowValues(r, fresh);
     emit rowChanged(d->current);
 }
 
@@ -1419,6 +1743,11 @@ QVariant Dataset::value(int row, const QString &field) const
 
 QVariant Dataset::value(int row, int fieldIndex) const { return d->cell(d->rowIndex(row), fieldIndex); }
 
+CellView Dataset::cell(int row, int fieldIndex) const
+{
+    return d->view(d->rowIndex(row), fieldIndex);
+}
+
 QString Dataset::displayText(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= d->columns.size())
@@ -1426,6 +1755,16 @@ QString Dataset::displayText(int row, int fieldIndex) const
     const ColumnInfo &c = d->columns[fieldIndex];
     if (c.type == FieldType::Blob)
         return QString();  // pictures are not text; do not read them for a cell
+    // What a list shows most, made from the value as it is kept.
+    if (c.type == FieldType::Text || c.type == FieldType::DateTime) {
+        const CellView kept = cell(row, fieldIndex);
+        if (kept.kind == CellView::Kind::Null)
+            return QString();
+        if (kept.kind == CellView::Kind::Text)
+            return kept.toVariant().toString();
+        if (kept.kind == CellView::Kind::Moment && d->displayFormats.value(c.name).isEmpty())
+            return formatMoment(kept.integer);
+    }
     const QVariant v = value(row, fieldIndex);
     if (!v.isValid() || v.isNull())
         return QString();

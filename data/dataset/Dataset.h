@@ -99,7 +99,10 @@ public:
     void cancel();      // drop the pending insert or edit
     void deleteRecord();// delete statement for the current row, row removed
     void refresh();     // post a changed edit (drop an unchanged one), re-read the current row
-    void fullRefresh(); // run the select again, keep the current row where it still exists
+    // Brings the rows up to what running the select again would give, keeping
+    // the current row where it still exists: only the rows the database's
+    // change log names when it can (see ChangeLog), else the whole select.
+    void fullRefresh();
     void replaceSelect(const QString &sql);  // close, set the new select, open
     // open() and fullRefresh() begin an operator action: a lost connection
     // is made again first (Database::reconnectLost).
@@ -151,6 +154,10 @@ public:
     // Characters a text field holds; 0 for other fields (and before open).
     int fieldLength(const QString &field) const;
     QString displayText(int row, int fieldIndex) const;
+    // A value of any row as it is kept (no QVariant, no QDateTime): for
+    // views and filters that go through many rows. Blobs and the row being
+    // edited come as a QVariant inside it.
+    CellView cell(int row, int fieldIndex) const;
     QString displayText(const QString &field) const;  // current row
 
     // --- filter -----------------------------------------------------------
@@ -172,6 +179,10 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void filterChanged();
+    // fullRefresh() brought the rows up to date one by one (rowChanged,
+    // rowInserted, rowRemoved) instead of a reset; detail datasets read
+    // their rows again as after a reset.
+    void refreshed();
 
 public:
     struct Impl;

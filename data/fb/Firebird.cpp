@@ -1,5 +1,7 @@
 #include "data/fb/Firebird.h"
 
+#include "data/fb/Win1254.h"
+
 #include <exception>
 
 #include <ibase.h>
@@ -46,6 +48,7 @@ IProvider *provider()
 
 constexpr qint64 kArithExcept = 335544321;      // isc_arith_except
 constexpr qint64 kConvertError = 335544334;     // isc_convert_error
+constexpr qint64 kTransliteration = 335544565;  // isc_transliteration_failed
 constexpr qint64 kStringTruncation = 335544914; // isc_string_truncation
 constexpr qint64 kNumericOutOfRange = 335544779;// isc_numeric_out_of_range
 constexpr qint64 kRandom = 335544382;           // isc_random: a text argument
@@ -68,7 +71,7 @@ Error makeError(IStatus *status)
         const intptr_t kind = *v++;
         if (kind == isc_arg_cstring) {
             if (inException && lastCode == kRandom)
-                exceptionTexts << QString::fromUtf8(reinterpret_cast<const char *>(v[1]), int(v[0]));
+                exceptionTexts << win1254::decodeMixed(reinterpret_cast<const char *>(v[1]), qsizetype(v[0]));
             v += 2;
             continue;
         }
@@ -80,11 +83,14 @@ Error makeError(IStatus *status)
             else if (lastCode != kRandom)
                 inException = false;
         } else if (kind == isc_arg_string && inException && lastCode == kRandom) {
-            exceptionTexts << QString::fromUtf8(reinterpret_cast<const char *>(*v));
+            const char *text = reinterpret_cast<const char *>(*v);
+            exceptionTexts << win1254::decodeMixed(text, qsizetype(std::strlen(text)));
         }
         ++v;
     }
-    Error error(QString::fromUtf8(buffer).trimmed(), codes);
+    // Values quoted in the message (an exception's text) come in the
+    // connection's code page, file names in UTF-8.
+    Error error(win1254::decodeMixed(buffer, qsizetype(std::strlen(buffer))).trimmed(), codes);
     if (!exceptionTexts.isEmpty())
         error.setExceptionText(exceptionTexts.value(exceptionTexts.size() >= 2 ? 1 : 0).trimmed());
     return error;
@@ -272,15 +278,51 @@ QVector<FieldLayout> layoutOf(IMessageMetadata *meta)
     return out;
 }
 
+// Character sets by the engine's ids.
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUnicodeFss = 3;
+constexpr unsigned kCharsetUtf8 = 4;
+
+bool isUtf8(unsigned charset)
+{
+    return charset == kCharsetUtf8 || charset == kCharsetUnicodeFss;
+}
+
 // Bytes one character may take in a column's character set (UTF8 4,
 // UNICODE_FSS 3, the single-byte sets 1).
 int bytesPerCharacter(unsigned charset)
 {
     switch (charset) {
-    case 4: return 4;
-    case 3: return 3;
+    case kCharsetUtf8: return 4;
+    case kCharsetUnicodeFss: return 3;
     default: return 1;
     }
+}
+
+QString decodeText(unsigned charset, const char *bytes, qsizetype size)
+{
+    if (isUtf8(charset))
+        return QString::fromUtf8(bytes, size);
+    return win1254::decode(bytes, size);
+}
+
+// The bytes of a text value for a parameter of character set `charset`;
+// a character the code page cannot hold is refused, naming `field`.
+QByteArray encodeText(unsigned charset, const QVariant &value, const QString &field)
+{
+    if (charset == kCharsetOctets && value.metaType().id() == QMetaType::QByteArray)
+        return value.toByteArray();
+    const QString text = variantText(value);
+    if (isUtf8(charset))
+        return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const qsizetype bad = win1254::encode(text, bytes);
+    if (bad >= 0) {
+        const bool pair = text[bad].isHighSurrogate() && bad + 1 < text.size();
+        throw Error::textNotInCodePage(field, text.mid(bad, pair ? 2 : 1));
+    }
+    return bytes;
 }
 
 const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
@@ -406,6 +448,20 @@ Error Error::textTooLong(const QString &field, int limit, int actual)
     return e;
 }
 
+Error Error::textNotInCodePage(const QString &field, const QString &character)
+{
+    const uint code = character.isEmpty() ? 0 : character.toUcs4().value(0);
+    Error e(QStringLiteral("Cannot transliterate character between character sets\n"
+                           "-U+%1 (%2) is not in WIN1254 (%3)")
+                .arg(code, 4, 16, QLatin1Char('0'))
+                .arg(character, field),
+            {kTransliteration});
+    e.m_kind = ErrorKind::TextNotInCodePage;
+    e.m_field = field;
+    e.m_character = character;
+    return e;
+}
+
 ErrorKind Error::classify(const QVector<qint64> &codes)
 {
     // The whole vector counts: the code that matters is not always first.
@@ -459,6 +515,14 @@ QString Error::headline() const
         else
             text = QStringLiteral("Yazılan metin, alanına sığmayacak kadar uzun.");
         break;
+    case ErrorKind::TextNotInCodePage: {
+        const QString what = m_fieldCaption.isEmpty() ? QStringLiteral("Yazılan metin")
+                                                      : QStringLiteral("\"%1\"").arg(m_fieldCaption);
+        text = QStringLiteral("%1, veritabanının Türkçe kod sayfasında olmayan bir karakter içeriyor (\"%2\"); "
+                              "bu karakter kaydedilemez. Karakteri silin ya da başka bir harfle yazın.")
+                   .arg(what, m_character);
+        break;
+    }
     case ErrorKind::DatabaseInUse:
         text = QStringLiteral("Veritabanı%1 bu bilgisayarda başka bir program tarafından açılmış.\n"
                               "Bir veritabanını birden çok masa (bilgisayar ya da program) kullanacaksa bir "
@@ -512,7 +576,7 @@ QByteArray buildDpb(const QString &user, const QString &password, const QString 
     st.check();
     dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1254");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     if (!dbCharset.isEmpty())
         dpb->insertString(&st, isc_dpb_set_db_charset, dbCharset.toUtf8().constData());
@@ -610,6 +674,26 @@ ITransaction *Database::readTransaction()
         m_readTransaction = tr;
     }
     return m_readTransaction;
+}
+
+qint64 Database::oldestActiveTransaction()
+{
+    IAttachment *att = attachment();
+    const unsigned char items[] = {isc_info_oldest_active, isc_info_end};
+    unsigned char buffer[64] = {};
+    Status st(this);
+    att->getInfo(&st, sizeof items, items, sizeof buffer, buffer);
+    st.check();
+    const unsigned char *p = buffer;
+    while (p < buffer + sizeof buffer && *p != isc_info_end) {
+        const unsigned char item = *p++;
+        const int length = int(isc_portable_integer(p, 2));
+        p += 2;
+        if (item == isc_info_oldest_active)
+            return isc_portable_integer(p, short(length));
+        p += length;
+    }
+    throw Error(QStringLiteral("%1: the oldest active transaction was not reported").arg(m_name));
 }
 
 void Database::endReadTransaction(bool commit)
@@ -995,6 +1079,45 @@ void Transaction::end(bool commit)
 
 // ---------------------------------------------------------------- Query
 
+namespace {
+
+// A value of type T at `p` in a message buffer (not necessarily aligned).
+template <typename T>
+T loadAs(const unsigned char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// A text field of a message: its bytes, CHAR's trailing blanks trimmed.
+RawValue rawText(const FieldLayout &f, const unsigned char *p)
+{
+    RawValue r;
+    r.kind = RawValue::Kind::Text;
+    r.utf8 = isUtf8(f.charset);
+    if (f.type == SQL_VARYING) {
+        ISC_USHORT len;
+        std::memcpy(&len, p, sizeof len);
+        r.bytes = reinterpret_cast<const char *>(p + sizeof len);
+        r.size = len;
+    } else {
+        int len = int(f.length);
+        while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0))
+            --len;
+        r.bytes = reinterpret_cast<const char *>(p);
+        r.size = len;
+    }
+    return r;
+}
+
+}  // namespace
+
+QString memoText(const ColumnInfo &column, const QByteArray &bytes)
+{
+    return decodeText(unsigned(column.charset), bytes.constData(), bytes.size());
+}
+
 struct Query::Impl {
     QPointer<Transaction> transaction;
     IAttachment *attachment = nullptr;
@@ -1108,7 +1231,11 @@ Query::Query(Transaction *transaction, const QString &sql) : m_sql(sql), d(std::
     d->attachment = db->attachment();
     for (auto signal : {&Database::aboutToClose, &Database::connectionLost})
         d->closeWatch << QObject::connect(db, signal, [flag = d->connected] { *flag = false; });
-    const QByteArray text = rewritten.toUtf8();
+    // The statement's text travels in the connection's code page too.
+    QByteArray text;
+    const qsizetype bad = win1254::encode(rewritten, text);
+    if (bad >= 0)
+        throw Error::textNotInCodePage(QStringLiteral("SQL"), rewritten.mid(bad, 1));
     Status st(db);
     d->statement = d->attachment->prepare(&st, tr, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
                                           IStatement::PREPARE_PREFETCH_METADATA);
@@ -1137,15 +1264,17 @@ Query::Query(Transaction *transaction, const QString &sql) : m_sql(sql), d(std::
     for (int i = 0; i < d->outFields.size(); ++i) {
         const FieldLayout &f = d->outFields[i];
         ColumnInfo c;
-        c.name = QString::fromUtf8(d->outMeta->getAlias(&st, unsigned(i))).toUpper();
-        c.relation = QString::fromUtf8(d->outMeta->getRelation(&st, unsigned(i)));
-        c.field = QString::fromUtf8(d->outMeta->getField(&st, unsigned(i)));
+        const auto name = [](const char *n) { return win1254::decodeMixed(n, qsizetype(std::strlen(n))); };
+        c.name = name(d->outMeta->getAlias(&st, unsigned(i))).toUpper();
+        c.relation = name(d->outMeta->getRelation(&st, unsigned(i)));
+        c.field = name(d->outMeta->getField(&st, unsigned(i)));
         st.check();
         c.type = fieldTypeOf(f.type, f.subType, f.scale);
         c.length = int(f.length);
         if (c.type == FieldType::Text)
             c.charLength = int(f.length) / bytesPerCharacter(f.charset);
         c.scale = f.scale;
+        c.charset = int(f.charset);
         if (!d->columnByName.contains(c.name))
             d->columnByName.insert(c.name, i);
         d->columns.append(c);
@@ -1185,14 +1314,15 @@ void Query::Impl::writeParameter(int pos, const QVariant &value)
     switch (f.type) {
     case SQL_VARYING:
     case SQL_TEXT: {
-        const QString text = variantText(value);
-        const QByteArray bytes = text.toUtf8();
-        // Lengths are in bytes of the connection's character set (4 per
-        // character in UTF8); the column holds that many characters.
+        const QString field = names.value(positionName.value(pos));
+        const QByteArray bytes = encodeText(f.charset, value, field);
+        // Lengths are in bytes of the connection's character set (one per
+        // character in the code page, up to 4 in UTF8); the column holds
+        // that many characters.
         const int limit = int(f.length) / bytesPerCharacter(f.charset);
-        const int characters = int(text.toUcs4().size());
+        const int characters = isUtf8(f.charset) ? int(QString::fromUtf8(bytes).toUcs4().size()) : int(bytes.size());
         if (unsigned(bytes.size()) > f.length || characters > limit)
-            throw Error::textTooLong(names.value(positionName.value(pos)), limit, characters);
+            throw Error::textTooLong(field, limit, characters);
         if (f.type == SQL_VARYING) {
             const ISC_USHORT len = ISC_USHORT(bytes.size());
             std::memcpy(p, &len, sizeof len);
@@ -1278,8 +1408,11 @@ void Query::Impl::writeParameter(int pos, const QVariant &value)
         break;
     }
     case SQL_BLOB: {
-        const QByteArray bytes = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
-                                                                              : variantText(value).toUtf8();
+        // A memo's text in the code page (refused like any text), a
+        // picture's bytes as they are.
+        const QByteArray bytes = f.subType == 1 ? encodeText(f.charset, value, names.value(positionName.value(pos)))
+                                 : value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
+                                                                                  : variantText(value).toUtf8();
         ISC_QUAD id;
         Status st(transaction ? transaction->database() : nullptr);
         IBlob *blob = attachment->createBlob(&st, execTransaction, &id, 0, nullptr);
@@ -1407,16 +1540,10 @@ QVariant Query::Impl::read(int column) const
         return QVariant(double(n) / std::pow(10.0, -f.scale));
     };
     switch (f.type) {
-    case SQL_VARYING: {
-        ISC_USHORT len;
-        std::memcpy(&len, p, sizeof len);
-        return QString::fromUtf8(reinterpret_cast<const char *>(p + sizeof len), len);
-    }
+    case SQL_VARYING:
     case SQL_TEXT: {
-        int len = int(f.length);
-        while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0))
-            --len;
-        return QString::fromUtf8(reinterpret_cast<const char *>(p), len);
+        const RawValue r = rawText(f, p);
+        return decodeText(f.charset, r.bytes, r.size);
     }
     case SQL_SHORT: {
         qint16 v;
@@ -1466,7 +1593,7 @@ QVariant Query::Impl::read(int column) const
         std::memcpy(&id, p, sizeof id);
         const QByteArray bytes = Query::readBlob(transaction, quadToBytes(id));
         if (f.subType == 1)
-            return QString::fromUtf8(bytes);
+            return decodeText(f.charset, bytes.constData(), bytes.size());
         return bytes;
     }
     default:
@@ -1475,6 +1602,92 @@ QVariant Query::Impl::read(int column) const
 }
 
 QVariant Query::value(int column) const { return d->read(column); }
+
+RawValue Query::raw(int column) const
+{
+    RawValue r;
+    if (!d->hasRow || column < 0 || column >= d->outFields.size())
+        return r;
+    const FieldLayout &f = d->outFields[column];
+    const unsigned char *buf = d->outBuffer.data();
+    short ind;
+    std::memcpy(&ind, buf + f.nullOffset, sizeof ind);
+    if (ind)
+        return r;
+    const unsigned char *p = buf + f.offset;
+    using Kind = RawValue::Kind;
+    auto integer = [&](qint64 n) {
+        if (f.scale == 0) {
+            r.kind = Kind::Integer;
+            r.integer = n;
+        } else {
+            r.kind = Kind::Number;
+            r.number = double(n) / std::pow(10.0, -f.scale);
+        }
+    };
+    switch (f.type) {
+    case SQL_VARYING:
+    case SQL_TEXT:
+        return rawText(f, p);
+    case SQL_SHORT:
+        integer(loadAs<qint16>(p));
+        break;
+    case SQL_LONG:
+        integer(loadAs<qint32>(p));
+        break;
+    case SQL_INT64:
+        integer(loadAs<qint64>(p));
+        break;
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        r.kind = Kind::Number;
+        r.number = double(v);
+        break;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        r.kind = Kind::Number;
+        r.number = v;
+        break;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        r.kind = Kind::Moment;
+        r.integer = (qint64(ts.timestamp_date) + kDateBase) * kMsPerDay + qint64(ts.timestamp_time / 10);
+        break;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE v;
+        std::memcpy(&v, p, sizeof v);
+        r.kind = Kind::Date;
+        r.integer = qint64(v) + kDateBase;
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME v;
+        std::memcpy(&v, p, sizeof v);
+        r.kind = Kind::Time;
+        r.integer = qint64(v / 10);
+        break;
+    }
+    case SQL_BOOLEAN:
+        r.kind = Kind::Boolean;
+        r.integer = *p ? 1 : 0;
+        break;
+    case SQL_BLOB:
+        r.kind = Kind::BlobId;
+        std::memcpy(&r.integer, p, sizeof r.integer);
+        static_assert(sizeof(ISC_QUAD) == sizeof(qint64));
+        break;
+    default:
+        break;
+    }
+    return r;
+}
 
 QVariant Query::value(const QString &name) const { return d->read(columnIndex(name)); }
 

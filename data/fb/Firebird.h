@@ -3,7 +3,10 @@
 //
 // A database name that is a local path opens the file with the embedded
 // engine; "host:/path" or "host/port:/path" goes to a Firebird server.
-// Connections use character set UTF8 and SQL dialect 3. Transactions are
+// Connections use the databases' own character set, WIN1254 (the Windows
+// Turkish code page: see Win1254.h), so the engine transliterates nothing;
+// text that code page cannot hold is refused before it is sent, naming the
+// field. SQL dialect 3. Transactions are
 // read-write, read committed with record versions and never wait on locks,
 // so a row changed (and not yet committed) by another connection fails at
 // once. Every failure is raised as db::Error carrying Firebird's own text.
@@ -25,7 +28,9 @@
 // dataset read its rows again.
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
+#include <QTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -52,6 +57,7 @@ enum class ErrorKind {
     ChangedElsewhere,   // the row is no longer as it was read: nothing was written
     SchemaException,    // an exception our own schema raised: its message is the headline
     TextTooLong,        // a text longer than its column
+    TextNotInCodePage,  // a character the Turkish code page of the database cannot hold
     DatabaseInUse,      // a database file another program opened with its own embedded engine
     DatabaseMissing,    // no such file, or not a database
     ConnectionLost,     // the connection broke (server stopped or restarted, network)
@@ -69,6 +75,9 @@ public:
     static Error changedElsewhere(const QString &table, const QVariant &key);
     // A text longer than its column, caught before it was sent.
     static Error textTooLong(const QString &field, int limit, int actual);
+    // A text holding `character`, which the code page of the database
+    // cannot store; caught before it was sent.
+    static Error textNotInCodePage(const QString &field, const QString &character);
 
     QString message() const { return m_message; }
     // The gds codes of the whole status vector, in order.
@@ -88,10 +97,12 @@ public:
     // A schema exception's own message ("Bu ziyaretçi kartı başka bir ziyaretçide.").
     QString exceptionText() const { return m_exceptionText; }
     void setExceptionText(const QString &text) { m_exceptionText = text; }
-    // Text too long: the column (or parameter) name, its limit in characters
-    // (0 when unknown) and the caption the operator knows the field by.
+    // Text too long or not in the code page: the column (or parameter)
+    // name, its limit in characters (0 when unknown), the character refused
+    // and the caption the operator knows the field by.
     QString field() const { return m_field; }
     int limit() const { return m_limit; }
+    QString character() const { return m_character; }
     QString fieldCaption() const { return m_fieldCaption; }
     void setFieldCaption(const QString &caption) { m_fieldCaption = caption; }
     // The database the error is about (a missing file, one in use).
@@ -124,6 +135,7 @@ private:
     QString m_exceptionText;
     QString m_field;
     int m_limit = 0;
+    QString m_character;
     QString m_fieldCaption;
     QString m_databaseName;
     QStringList m_hints;
@@ -152,7 +164,37 @@ struct ColumnInfo {
     int length = 0;    // bytes for text
     int charLength = 0;  // characters a text column holds (0 for other types)
     int scale = 0;
+    int charset = 0;     // the engine's character set id of text and memo columns
 };
+
+// The text of a memo column's blob, read as raw bytes, in the column's
+// character set (the connection's code page unless the column is UTF8).
+QString memoText(const ColumnInfo &column, const QByteArray &bytes);
+
+// A value of the current row as the engine sent it, for readers that keep
+// rows in bulk (datasets) without making a QVariant of every value.
+struct RawValue {
+    enum class Kind { Null, Integer, Number, Moment, Date, Time, Boolean, Text, BlobId };
+    Kind kind = Kind::Null;
+    // Integer: the value; Moment: wall-clock milliseconds counted from the
+    // start of Julian day 0 (no time zone is looked at); Date: the Julian
+    // day; Time: milliseconds since midnight; Boolean: 0 or 1; BlobId: the
+    // blob's id (ISC_QUAD) as 8 bytes.
+    qint64 integer = 0;
+    double number = 0;       // Number (scaled integers, FLOAT, DOUBLE)
+    const char *bytes = nullptr;  // Text: the bytes as sent, CHAR's blanks trimmed
+    qsizetype size = 0;
+    bool utf8 = false;       // Text in UTF-8 (a UTF8 column) rather than the code page
+};
+
+// Wall-clock moments as RawValue carries them.
+constexpr qint64 kMsPerDay = 86400000;
+inline qint64 momentOf(const QDate &date, const QTime &time)
+{
+    return date.toJulianDay() * kMsPerDay + (time.isValid() ? time.msecsSinceStartOfDay() : 0);
+}
+inline QDate dateOfMoment(qint64 moment) { return QDate::fromJulianDay(moment / kMsPerDay); }
+inline QTime timeOfMoment(qint64 moment) { return QTime::fromMSecsSinceStartOfDay(int(moment % kMsPerDay)); }
 
 class Transaction;
 
@@ -200,6 +242,11 @@ public:
 
     // Counts attachments: a statement prepared under an older one is gone.
     int generation() const { return m_generation; }
+
+    // The oldest transaction of the database still running, as the engine
+    // last counted it (a value from some moment before this call): every
+    // transaction that can still commit has this number or a higher one.
+    qint64 oldestActiveTransaction();
 
     Firebird::IAttachment *attachment() const;  // throws when not connected or lost
     // The read-only read-committed transaction of this connection's reads.
@@ -322,6 +369,8 @@ public:
     int columnIndex(const QString &name) const;  // case-insensitive, -1 when absent
     QVariant value(int column) const;
     QVariant value(const QString &name) const;
+    // The value as sent (blobs as their id), without a QVariant.
+    RawValue raw(int column) const;
     // Blob columns: the id of the current row's blob, to read its content later
     // (see readBlob); an empty array for NULL.
     QByteArray blobId(int column) const;

@@ -1,6 +1,7 @@
 #include "data/filter/Filter.h"
 
 #include "data/Formats.h"
+#include "data/fb/Win1254.h"
 #include "data/filter/Clock.h"
 
 #include <QCollator>
@@ -223,6 +224,62 @@ const QString &cellText(const QVariant &v, QString &holder)
 
 }  // namespace
 
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+
+qint64 wallClockMs(const QDateTime &t)
+{
+    return t.date().toJulianDay() * kMsPerDay + t.time().msecsSinceStartOfDay();
+}
+
+// Each byte of the code page folded as foldUnit folds its character.
+struct ByteFold {
+    char16_t folded[256];
+    ByteFold()
+    {
+        for (int b = 0; b < 256; ++b) {
+            char16_t out = 0;
+            foldUnit(win1254::toUnicode(static_cast<unsigned char>(b)), out);
+            folded[b] = out;
+        }
+    }
+};
+
+const ByteFold &byteFold()
+{
+    static const ByteFold fold;
+    return fold;
+}
+
+}  // namespace
+
+QVariant CellView::toVariant() const
+{
+    switch (kind) {
+    case Kind::Null: return {};
+    case Kind::Integer: return qlonglong(integer);
+    case Kind::Number: return number;
+    case Kind::Moment:
+        return QDateTime(QDate::fromJulianDay(integer / kMsPerDay),
+                         QTime::fromMSecsSinceStartOfDay(int(integer % kMsPerDay)));
+    case Kind::Date: return QDate::fromJulianDay(integer);
+    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(int(integer));
+    case Kind::Boolean: return integer != 0;
+    case Kind::Text:
+        if (!bytes)
+            return QStringLiteral("");
+        return utf8 ? QString::fromUtf8(bytes, size) : win1254::decode(bytes, size);
+    case Kind::Variant: return variant;
+    }
+    return {};
+}
+
+QString CellView::momentText() const
+{
+    return kind == Kind::Moment ? formatMoment(integer) : QString();
+}
+
 QDateTime toDateTime(const QVariant &value)
 {
     if (isEmptyValue(value))
@@ -252,6 +309,11 @@ bool FilterCondition::matches(const QVariant &fieldValue) const
 PreparedCondition::PreparedCondition(const FilterCondition &condition)
     : m_op(condition.op), m_range(condition.range), m_value(condition.value)
 {
+    m_rangeValid = m_range.from.isValid() && m_range.to.isValid();
+    if (m_rangeValid) {
+        m_rangeFrom = wallClockMs(m_range.from);
+        m_rangeTo = wallClockMs(m_range.to);
+    }
     m_valueEmpty = isEmptyValue(m_value);
     if (m_valueEmpty)
         return;
@@ -374,6 +436,79 @@ bool PreparedCondition::matches(const QVariant &fieldValue) const
     case Op::Contains: return foldedCell(fieldValue).contains(m_valueText);
     default: return false;
     }
+}
+
+bool PreparedCondition::beginsOrContains(const char *bytes, qsizetype size) const
+{
+    const char16_t *fold = byteFold().folded;
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes);
+    const qsizetype n = m_valueText.size();
+    const char16_t *want = reinterpret_cast<const char16_t *>(m_valueText.constData());
+    if (m_op == FilterCondition::Op::BeginsWith) {
+        if (size < n)
+            return false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (fold[in[i]] != want[i])
+                return false;
+        return true;
+    }
+    m_scratch.resize(size);
+    char16_t *out = reinterpret_cast<char16_t *>(m_scratch.data());
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = fold[in[i]];
+    return QStringView(m_scratch).contains(m_valueText);
+}
+
+bool PreparedCondition::matches(const CellView &cell) const
+{
+    using Op = FilterCondition::Op;
+    using Kind = CellView::Kind;
+    if (cell.kind == Kind::Variant)
+        return matches(cell.variant);
+    if (cell.kind == Kind::Null)
+        return matches(QVariant());
+    switch (m_op) {
+    case Op::IsNull:
+        return false;
+    case Op::NotNull:
+        return true;
+    case Op::InRange:
+        if (m_rangeValid && cell.kind == Kind::Moment)
+            return m_rangeFrom <= cell.integer && cell.integer < m_rangeTo;
+        if (m_rangeValid && cell.kind == Kind::Date)
+            return m_rangeFrom <= cell.integer * kMsPerDay && cell.integer * kMsPerDay < m_rangeTo;
+        return matches(cell.toVariant());
+    default:
+        break;
+    }
+    if (m_valueEmpty) {
+        // A stored value is never blank (empty text is not NULL).
+        if (m_op == Op::Equal)
+            return false;
+        if (m_op == Op::NotEqual)
+            return true;
+        return m_op == Op::BeginsWith || m_op == Op::Contains;
+    }
+    const bool textOp = m_op == Op::BeginsWith || m_op == Op::Contains;
+    if (textOp && cell.kind == Kind::Text && !cell.utf8 && m_valueTextPlain)
+        return beginsOrContains(cell.bytes, cell.size);
+    if (textOp && cell.kind == Kind::Moment)
+        return matches(QVariant(cell.momentText().trimmed()));
+    const bool numeric = cell.kind == Kind::Integer || cell.kind == Kind::Number || cell.kind == Kind::Boolean;
+    if (numeric && !textOp && m_valueNumber) {
+        const double n = cell.kind == Kind::Number ? cell.number : double(cell.integer);
+        const int c = threeWay(n, *m_valueNumber);
+        switch (m_op) {
+        case Op::Equal: return c == 0;
+        case Op::NotEqual: return c != 0;
+        case Op::Less: return c < 0;
+        case Op::LessOrEqual: return c <= 0;
+        case Op::Greater: return c > 0;
+        case Op::GreaterOrEqual: return c >= 0;
+        default: break;
+        }
+    }
+    return matches(cell.toVariant());
 }
 
 PreparedFilter::PreparedFilter(const Filter &filter, const std::function<int(const QString &)> &columnOf)

@@ -40,6 +40,26 @@ QString periodWord(Period period);
 // Case folding for comparisons: Turkish rules (I -> ı, İ -> i), then lower case.
 QString foldText(const QString &text);
 
+// A value as a dataset keeps it, for testing many rows without making a
+// QVariant of each: numbers, wall-clock moments and code-page text as they
+// are stored; anything else (a picture, a value being edited) as a QVariant.
+struct CellView {
+    enum class Kind { Null, Integer, Number, Moment, Date, Time, Boolean, Text, Variant };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;   // Integer; Moment: wall-clock ms from Julian day 0; Date: Julian day; Time: ms; Boolean
+    double number = 0;    // Number
+    const char *bytes = nullptr;  // Text: Windows-1254 bytes, or UTF-8 with utf8 set
+    qsizetype size = 0;
+    bool utf8 = false;
+    QVariant variant;     // Variant
+
+    // The same value as a QVariant (a QDateTime, a QString, ...).
+    QVariant toVariant() const;
+    // The text a moment shows in the lists ("31.12.2008 14:05 "), made
+    // without a QDateTime; empty for other kinds.
+    QString momentText() const;
+};
+
 struct FilterCondition {
     enum class Op {
         Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual,
@@ -120,9 +140,13 @@ public:
     explicit PreparedCondition(const FilterCondition &condition);
 
     bool matches(const QVariant &fieldValue) const;
+    // The same answer for a stored value; the common cases (text typed into
+    // the filter row, periods, empty cells, numbers) without a QVariant.
+    bool matches(const CellView &cell) const;
 
 private:
     int compareTo(const QVariant &fieldValue) const;
+    bool beginsOrContains(const char *bytes, qsizetype size) const;
     const QString &foldedCell(const QVariant &fieldValue) const;
 
     FilterCondition::Op m_op = FilterCondition::Op::Equal;
@@ -135,6 +159,9 @@ private:
     bool m_valueDateOnly = false;
     QDateTime m_valueMoment;         // toDateTime(value)
     std::optional<double> m_valueNumber;
+    qint64 m_rangeFrom = 0;          // the range as wall-clock ms (CellView moments)
+    qint64 m_rangeTo = 0;
+    bool m_rangeValid = false;
     QString m_valueText;             // the value's text, folded
     bool m_valueTextPlain = true;    // no surrogates: folds unit by unit
     mutable QString m_scratch;       // a cell's folded text

@@ -127,6 +127,21 @@ CREATE TABLE ARAC_ARSIV (
     CONSTRAINT PK_ARAC_ARSIV PRIMARY KEY (ID)
 );
 
+/* ------------------------------------------------------------ change log
+   Each insert, update and delete of a table the lists show leaves here the
+   row's key and the number of the transaction that made it. A list that
+   last read its rows while transaction N was the oldest one running reads
+   again only the rows named by transactions N and later: every change it
+   may not have seen. Entries of transactions below GEN_DEGISIKLIK_SINIR
+   have been cleared; a list older than that reads everything again. */
+
+CREATE TABLE DEGISIKLIK (
+    ISLEM_NO    BIGINT NOT NULL,
+    TABLO       VARCHAR(31) NOT NULL,
+    KAYIT_ID    INTEGER,
+    SADECE_KENDI SMALLINT DEFAULT 0  /* 1: only the table's own lists show what changed */
+);
+
 /* ------------------------------------------------------------ references
    The windows delete departments, staff and cards without looking for rows
    that name them; the lists join with left outer joins and show such rows
@@ -168,6 +183,8 @@ CREATE INDEX IX_PDKS_CIKIS ON PDKS (CIKIS);
 
 CREATE INDEX IX_PERSONEL_SICIL_NO ON PERSONEL (SICIL_NO);
 
+CREATE INDEX IX_DEGISIKLIK_ISLEM ON DEGISIKLIK (ISLEM_NO);
+
 /* ------------------------------------------------------------ generators */
 
 CREATE GENERATOR GEN_ZIYARETCI_ID;
@@ -178,6 +195,7 @@ CREATE GENERATOR GEN_ZIYARETCI_ARSIV_ID;
 CREATE GENERATOR GEN_ARAC_ARSIV_ID;
 CREATE GENERATOR GEN_DEPARTMAN_ID;
 CREATE GENERATOR GEN_PERSONEL_ID;
+CREATE GENERATOR GEN_DEGISIKLIK_SINIR;
 
 /* --------------------------------------------------------------- card state */
 
@@ -364,6 +382,48 @@ BEGIN
         NEW.KART_DURUM = 0;
     IF (NEW.AKTIF_PASIF IS NULL) THEN
         NEW.AKTIF_PASIF = 1;
+END^
+
+/* ------------------------------------------------------------ change log
+   One trigger a listed table, named <TABLE>_DEGISIKLIK: the lists look for
+   these names to know which tables tell them of their changes. A key that
+   changes counts as both rows. */
+
+CREATE PROCEDURE DEGISIKLIK_YAZ (TABLO VARCHAR(31), YENI_ID INTEGER, ESKI_ID INTEGER, SADECE_KENDI SMALLINT)
+AS
+BEGIN
+    IF (YENI_ID IS NOT NULL) THEN
+        INSERT INTO DEGISIKLIK (ISLEM_NO, TABLO, KAYIT_ID, SADECE_KENDI)
+            VALUES (CURRENT_TRANSACTION, :TABLO, :YENI_ID, :SADECE_KENDI);
+    IF (ESKI_ID IS NOT NULL AND ESKI_ID IS DISTINCT FROM YENI_ID) THEN
+        INSERT INTO DEGISIKLIK (ISLEM_NO, TABLO, KAYIT_ID, SADECE_KENDI)
+            VALUES (CURRENT_TRANSACTION, :TABLO, :ESKI_ID, :SADECE_KENDI);
+END^
+
+CREATE TRIGGER ZIYARETCI_DEGISIKLIK FOR ZIYARETCI ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS BEGIN EXECUTE PROCEDURE DEGISIKLIK_YAZ ('ZIYARETCI', NEW.ID, OLD.ID, 0); END^
+CREATE TRIGGER ARAC_DEGISIKLIK FOR ARAC ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS BEGIN EXECUTE PROCEDURE DEGISIKLIK_YAZ ('ARAC', NEW.ID, OLD.ID, 0); END^
+CREATE TRIGGER PDKS_DEGISIKLIK FOR PDKS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS BEGIN EXECUTE PROCEDURE DEGISIKLIK_YAZ ('PDKS', NEW.ID, OLD.ID, 0); END^
+CREATE TRIGGER DEPARTMAN_DEGISIKLIK FOR DEPARTMAN ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS BEGIN EXECUTE PROCEDURE DEGISIKLIK_YAZ ('DEPARTMAN', NEW.ID, OLD.ID, 0); END^
+CREATE TRIGGER PERSONEL_DEGISIKLIK FOR PERSONEL ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS BEGIN EXECUTE PROCEDURE DEGISIKLIK_YAZ ('PERSONEL', NEW.ID, OLD.ID, 0); END^
+/* Every entry and exit with a card writes its card row (KART_DURUM, or the
+   row locked by writing it unchanged); the lists of stays show only the
+   card's number, so such a change concerns the card list alone. */
+CREATE TRIGGER ZIYARETCI_KARTI_DEGISIKLIK FOR ZIYARETCI_KARTI ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS
+BEGIN
+    IF (UPDATING AND NEW.ID = OLD.ID AND NEW.KART_NO IS NOT DISTINCT FROM OLD.KART_NO
+            AND NEW.AKTIF_PASIF IS NOT DISTINCT FROM OLD.AKTIF_PASIF) THEN
+    BEGIN
+        IF (NEW.KART_DURUM IS DISTINCT FROM OLD.KART_DURUM) THEN
+            EXECUTE PROCEDURE DEGISIKLIK_YAZ ('ZIYARETCI_KARTI', NEW.ID, OLD.ID, 1);
+    END
+    ELSE
+        EXECUTE PROCEDURE DEGISIKLIK_YAZ ('ZIYARETCI_KARTI', NEW.ID, OLD.ID, 0);
 END^
 
 SET TERM ; ^

@@ -1,8 +1,10 @@
 // Two desks on one company database, in one process: the company data
 // module is this desk, a second raw connection is the other desk. Stale
 // writes are guarded, units of work end, errors say what happened in
-// Turkish, and a lost connection is made again by the next action.
+// Turkish, a lost connection is made again by the next action, and lists
+// learn what either desk changed without reading every row again.
 
+#include "data/dataset/ChangeLog.h"
 #include "data/dataset/Dataset.h"
 #include "data/dataset/UnitOfWork.h"
 #include "data/fb/Firebird.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -51,6 +54,30 @@ db::Error errorOf(const std::function<void()> &action)
     return db::Error(QStringLiteral("no error"));
 }
 
+// A list's rows by key, every value as text: what the operator sees,
+// whatever the order.
+QMap<qint64, QStringList> contentOf(const db::Dataset &list)
+{
+    QMap<qint64, QStringList> rows;
+    for (int r = 0; r < list.recordCount(); ++r) {
+        QStringList values;
+        for (int c = 0; c < list.fieldNames().size(); ++c)
+            values << list.value(r, c).toString();
+        rows.insert(list.value(r, QStringLiteral("ID")).toLongLong(), values);
+    }
+    return rows;
+}
+
+// What reading the list again from scratch shows.
+QMap<qint64, QStringList> rereadOf(const db::Dataset &list)
+{
+    db::Dataset copy(QStringLiteral("Tbl_Copy"), list.transaction());
+    copy.setSelectSql(list.selectSql());
+    copy.setFilter(list.filter());
+    copy.open();
+    return contentOf(copy);
+}
+
 }  // namespace
 
 class TestDesks : public QObject {
@@ -63,6 +90,7 @@ private slots:
     void errorsForTheOperator();
     void lostConnectionIsMadeAgainByTheNextAction();
     void failedRereadKeepsTheRows();
+    void listsLearnWhatChanged();
 };
 
 void TestDesks::staleWritesAreGuarded_data()
@@ -294,6 +322,14 @@ void TestDesks::errorsForTheOperator()
          },
          db::ErrorKind::TextTooLong, QStringLiteral("\"Telefon\" en fazla 30 karakter olabilir."),
          QStringLiteral("string right truncation")},
+        {"a character the Turkish code page cannot hold: refused before it is sent, naming the field",
+         [&] {
+             list->setDisplayLabel(QStringLiteral("ADI_SOYADI"), QStringLiteral("Adı Soyadı"));
+             post("ADI_SOYADI", QStringLiteral("Алексей Şahin"));
+         },
+         db::ErrorKind::TextNotInCodePage,
+         QStringLiteral("\"Adı Soyadı\", veritabanının Türkçe kod sayfasında olmayan bir karakter içeriyor (\"А\")"),
+         QStringLiteral("is not in WIN1254 (ADI_SOYADI)")},
         {"no such file", [&] { openFile(QDir(f.db().folder()).filePath(QStringLiteral("YOK.FDB"))); },
          db::ErrorKind::DatabaseMissing, QStringLiteral("Veritabanı dosyası açılamadı ("),
          QStringLiteral("No such file")},
@@ -409,6 +445,83 @@ void TestDesks::failedRereadKeepsTheRows()
     QCOMPARE(list.recordCount(), 2);
     QCOMPARE(list.currentRow(), 1);
     QCOMPARE(list.value(QStringLiteral("ADI_SOYADI")).toString(), QStringLiteral("Banu"));
+}
+
+void TestDesks::listsLearnWhatChanged()
+{
+    CompanyFixture f;
+    TFrm_DataModule *dm = f.module();
+    f.exec(QStringLiteral("insert into DEPARTMAN (ID, DEPARTMAN_ADI) values (1, 'Satış')"));
+    const QStringList names{QStringLiteral("Ali"), QStringLiteral("Banu"), QStringLiteral("Can"),
+                            QStringLiteral("Derya"), QStringLiteral("Ece"), QStringLiteral("Filiz"),
+                            QStringLiteral("Gül")};
+    for (int id = 1; id <= names.size(); ++id)
+        addVisit(f, id, names[id - 1]);
+    f.exec(QStringLiteral("update ZIYARETCI set DEPARTMAN_ID = 1"));
+    f.exec(QStringLiteral("update ZIYARETCI set CIKIS = :C, GIRIS_CIKIS = 2 where ID > 4"),
+           {{QStringLiteral("C"), kTheirExit}});
+    db::Dataset *inside = dm->Tbl_Ziyaretci_Giris;
+    db::Dataset *left = dm->Tbl_Ziyaretci_Cikis;
+    inside->open();
+    left->open();
+    QSignalSpy insideResets(inside, &db::Dataset::reset);
+    QSignalSpy leftResets(left, &db::Dataset::reset);
+
+    // The other desk changes, moves, deletes and adds visits, and holds one
+    // change uncommitted while this desk saves.
+    OtherDesk other(f.databasePath());
+    other.run(QStringLiteral("update ZIYARETCI set ADI_SOYADI = 'Deniz' where ID = 1"));
+    other.run(QStringLiteral("update ZIYARETCI set CIKIS = :C, GIRIS_CIKIS = 2 where ID = 2"),
+              {{QStringLiteral("C"), kTheirExit}});
+    other.run(QStringLiteral("delete from ZIYARETCI where ID = 6"));
+    other.run(QStringLiteral("insert into ZIYARETCI (ID, ADI_SOYADI, GIRIS, CIKIS, GIRIS_CIKIS) "
+                             "values (8, 'Hale', :G, :C, 2)"),
+              {{QStringLiteral("G"), kEntry}, {QStringLiteral("C"), kTheirExit}});
+    other.run(QStringLiteral("update ZIYARETCI set TEL = '555' where ID = 4"), {}, true);
+    {
+        db::UnitOfWork work(dm->Transaction, {inside});
+        QVERIFY(inside->locate(QStringLiteral("ID"), 3));
+        inside->setValue(QStringLiteral("TEL"), QStringLiteral("222"));
+        work.commit();
+    }
+    inside->fullRefresh();
+    left->fullRefresh();
+    QCOMPARE(contentOf(*inside), rereadOf(*inside));
+    QCOMPARE(contentOf(*left), rereadOf(*left));
+    QCOMPARE(contentOf(*inside).keys(), (QList<qint64>{1, 3, 4}));
+    QCOMPARE(contentOf(*left).keys(), (QList<qint64>{2, 5, 7, 8}));
+    QCOMPARE(inside->value(QStringLiteral("ID")).toLongLong(), 3);   // the current row stays on its visit
+    // Only the changed rows were read: neither list was read again whole.
+    QCOMPARE(insideResets.count(), 0);
+    QCOMPARE(leftResets.count(), 0);
+
+    // The change held meanwhile shows once it is committed.
+    other.commit();
+    inside->fullRefresh();
+    QCOMPARE(contentOf(*inside), rereadOf(*inside));
+    QVERIFY(inside->locate(QStringLiteral("ID"), 4));
+    QCOMPARE(inside->value(QStringLiteral("TEL")).toString(), QStringLiteral("555"));
+    QCOMPARE(insideResets.count(), 0);
+
+    // A department renamed changes every row that names it: read everything.
+    other.run(QStringLiteral("update DEPARTMAN set DEPARTMAN_ADI = 'Pazarlama' where ID = 1"));
+    left->fullRefresh();
+    QCOMPARE(contentOf(*left), rereadOf(*left));
+    QCOMPARE(leftResets.count(), 1);
+
+    // The log cleared past what a list read (another desk logging in): the
+    // list reads everything once, then follows the log again.
+    other.run(QStringLiteral("update ZIYARETCI set ADI_SOYADI = 'Ayla' where ID = 5"));
+    db::ChangeLog::clearOld(dm->Database, 0);
+    QCOMPARE(f.scalar(QStringLiteral("select count(*) from DEGISIKLIK where ISLEM_NO < "
+                                     "gen_id(GEN_DEGISIKLIK_SINIR, 0)")).toInt(), 0);
+    left->fullRefresh();
+    QCOMPARE(contentOf(*left), rereadOf(*left));
+    QCOMPARE(leftResets.count(), 2);
+    other.run(QStringLiteral("update ZIYARETCI set ADI_SOYADI = 'Aylin' where ID = 5"));
+    left->fullRefresh();
+    QCOMPARE(contentOf(*left), rereadOf(*left));
+    QCOMPARE(leftResets.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDesks)

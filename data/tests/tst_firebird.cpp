@@ -321,7 +321,9 @@ private slots:
         QVERIFY(!q.next());
         m_tr->commitRetaining();
         QCOMPARE(Query::readBlob(m_tr.get(), bin), QByteArray("\x00\x01jpeg", 6));
-        QCOMPARE(QString::fromUtf8(Query::readBlob(m_tr.get(), memo)), QStringLiteral("çay"));
+        // A memo's bytes are in the connection's code page.
+        QCOMPARE(Query::readBlob(m_tr.get(), memo), QByteArray("\xE7" "ay"));
+        QCOMPARE(memoText(q.columns().at(1), Query::readBlob(m_tr.get(), memo)), QStringLiteral("çay"));
         execute(m_tr.get(), QStringLiteral("DELETE FROM T_TYPES"));
         m_tr->commit();
     }

@@ -19,6 +19,11 @@
 // drop-downs and the period items build conditions and hand them to the
 // dataset as its own filter, so counts, prints and command guards see the
 // same rows as the grid. The dataset's current row is the grid's focused row.
+//
+// The class is defined by job: DataGrid.cpp (views, modes, rows, sorting),
+// DataGridBands.cpp, DataGridFilterRow.cpp, DataGridFilterPanel.cpp,
+// DataGridHeaderFilters.cpp, DataGridLayout.cpp (layout store) and
+// DataGridSearch.cpp (incremental search).
 
 #include "data/filter/Filter.h"
 #include "widgets/grid/GridColumn.h"

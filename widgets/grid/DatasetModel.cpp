@@ -454,7 +454,7 @@ int DatasetModel::compareDatasetRows(int a, int b) const
 void DatasetModel::rebuildInverse()
 {
     if (m_order.isEmpty()) {
-        m_inverse.clear();
+        m_inverse = QVector<int>();
         return;
     }
     m_inverse.resize(m_order.size());
@@ -464,12 +464,22 @@ void DatasetModel::rebuildInverse()
 
 void DatasetModel::rebuildOrder()
 {
-    m_order.clear();
-    m_inverse.clear();
+    // Fresh vectors: a long list's old ones go back to the allocator.
+    m_order = QVector<int>();
+    m_inverse = QVector<int>();
     if (m_sortColumn < 0 || m_sortOrder == SortOrder::None || m_rowCount <= 1 || fieldIndex(m_sortColumn) < 0)
         return;
-    m_order = sortRows(m_rowCount, sortKind(m_sortColumn), m_sortOrder == SortOrder::Descending,
-                       [this](int row) { return sortKey(row); });
+    const SortKeyKind kind = sortKind(m_sortColumn);
+    const bool descending = m_sortOrder == SortOrder::Descending;
+    if (kind == SortKeyKind::Text) {
+        m_order = sortRows(m_rowCount, kind, descending, [this](int row) { return sortKey(row); });
+    } else {
+        // Numbers and moments as the dataset keeps them: a date-time per row
+        // would ask the time zone a million times.
+        const int field = fieldIndex(m_sortColumn);
+        m_order = sortRowsByCell(m_rowCount, kind, descending,
+                                 [this, field](int row) { return m_dataset->cell(row, field); });
+    }
     rebuildInverse();
 }
 

@@ -145,4 +145,52 @@ QVector<int> sortRows(int count, SortKeyKind kind, bool descending, const std::f
     return {};
 }
 
+QVector<int> sortRowsByCell(int count, SortKeyKind kind, bool descending,
+                            const std::function<db::CellView(int)> &cellOf)
+{
+    using Kind = db::CellView::Kind;
+    constexpr qint64 msPerDay = 86400000;
+    if (count <= 0)
+        return {};
+    if (kind == SortKeyKind::Number) {
+        std::vector<std::pair<std::pair<bool, double>, int>> keys;
+        keys.reserve(size_t(count));
+        for (int row = 0; row < count; ++row) {
+            const db::CellView c = cellOf(row);
+            switch (c.kind) {
+            case Kind::Null: keys.push_back({{false, 0.0}, row}); break;
+            case Kind::Number: keys.push_back({{true, std::isnan(c.number) ? 0.0 : c.number}, row}); break;
+            case Kind::Integer:
+            case Kind::Boolean: keys.push_back({{true, double(c.integer)}, row}); break;
+            default: {
+                const QVariant v = c.toVariant();
+                const bool empty = isEmptyKey(v);
+                keys.push_back({{!empty, empty ? 0.0 : numberOf(v)}, row});
+            }
+            }
+        }
+        return orderByKeys(keys, descending, std::less<>());
+    }
+    if (kind == SortKeyKind::Moment) {
+        std::vector<std::pair<std::pair<bool, qint64>, int>> keys;
+        keys.reserve(size_t(count));
+        for (int row = 0; row < count; ++row) {
+            const db::CellView c = cellOf(row);
+            switch (c.kind) {
+            case Kind::Null: keys.push_back({{false, 0}, row}); break;
+            case Kind::Moment:
+            case Kind::Time: keys.push_back({{true, c.integer}, row}); break;
+            case Kind::Date: keys.push_back({{true, c.integer * msPerDay}, row}); break;
+            default: {
+                const QVariant v = c.toVariant();
+                const bool empty = isEmptyKey(v);
+                keys.push_back({{!empty, empty ? 0 : momentOf(v)}, row});
+            }
+            }
+        }
+        return orderByKeys(keys, descending, std::less<>());
+    }
+    return sortRows(count, kind, descending, [&](int row) { return cellOf(row).toVariant(); });
+}
+
 }  // namespace widgets

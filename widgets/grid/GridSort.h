@@ -4,6 +4,8 @@
 // come first in ascending order; rows with equal keys keep the dataset's
 // order, whichever the direction.
 
+#include "data/filter/Filter.h"
+
 #include <QCollator>
 #include <QString>
 #include <QVariant>
@@ -30,5 +32,9 @@ int compareSortKeys(SortKeyKind kind, const QVariant &a, const QVariant &b);
 // are turned into collation keys once, so a million rows sort in a few
 // seconds at most.
 QVector<int> sortRows(int count, SortKeyKind kind, bool descending, const std::function<QVariant(int)> &keyOf);
+// The same for Number and Moment, with the keys read from the values as a
+// dataset keeps them (no QVariant or QDateTime per row); the same order.
+QVector<int> sortRowsByCell(int count, SortKeyKind kind, bool descending,
+                            const std::function<db::CellView(int)> &cellOf);
 
 }  // namespace widgets
