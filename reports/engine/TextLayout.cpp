@@ -17,42 +17,42 @@ struct CachedFont {
     explicit CachedFont(const QFont &f) : font(f), metrics(f) {}
 };
 
-QString fontKey(const FontSpec &spec)
+QString fontKey(const FontSpec &style)
 {
-    return spec.family + QLatin1Char('|') + QString::number(std::lround(spec.size * 10)) +
-           QLatin1Char(spec.bold ? 'b' : '-') + QLatin1Char(spec.italic ? 'i' : '-') +
-           QLatin1Char(spec.underline ? 'u' : '-');
+    return style.family + QLatin1Char('|') + QString::number(std::lround(style.size * 10)) +
+           QLatin1Char(style.bold ? 'b' : '-') + QLatin1Char(style.italic ? 'i' : '-') +
+           QLatin1Char(style.underline ? 'u' : '-');
 }
 
-const CachedFont &cached(const FontSpec &spec)
+const CachedFont &cached(const FontSpec &style)
 {
     // Report rendering runs in the user-interface thread only. A list asks
     // for the same font many times in a row: that one is answered first.
-    static FontSpec lastSpec;
+    static FontSpec lastStyle;
     static const CachedFont *last = nullptr;
-    if (last && spec.size == lastSpec.size && spec.bold == lastSpec.bold && spec.italic == lastSpec.italic &&
-        spec.underline == lastSpec.underline && spec.family == lastSpec.family)
+    if (last && style.size == lastStyle.size && style.bold == lastStyle.bold && style.italic == lastStyle.italic &&
+        style.underline == lastStyle.underline && style.family == lastStyle.family)
         return *last;
     static QHash<QString, std::shared_ptr<CachedFont>> cache;
-    const QString key = fontKey(spec);
+    const QString key = fontKey(style);
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
-        lastSpec = spec;
+        lastStyle = style;
         last = it->get();
         return **it;
     }
     QFont f;
-    f.setFamilies({spec.family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(std::max(1, int(std::lround(spec.size * 10))));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setFamilies({style.family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(std::max(1, int(std::lround(style.size * 10))));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::PreferAntialias));
     f.setKerning(false);
     auto entry = std::make_shared<CachedFont>(f);
     cache.insert(key, entry);
-    lastSpec = spec;
+    lastStyle = style;
     last = entry.get();
     return *entry;
 }
@@ -85,24 +85,24 @@ void wrapParagraph(const QString &paragraph, const CachedFont &f, double widthUn
 
 }  // namespace
 
-QFont font(const FontSpec &spec)
+QFont font(const FontSpec &style)
 {
-    return cached(spec).font;
+    return cached(style).font;
 }
 
-const QFontMetricsF &metrics(const FontSpec &spec)
+const QFontMetricsF &metrics(const FontSpec &style)
 {
-    return cached(spec).metrics;
+    return cached(style).metrics;
 }
 
-double lineHeight(const FontSpec &spec)
+double lineHeight(const FontSpec &style)
 {
-    return cached(spec).metrics.lineSpacing() / kUnitsPerMm;
+    return cached(style).metrics.lineSpacing() / kUnitsPerMm;
 }
 
-QStringList breakLines(const QString &text, const FontSpec &spec, double widthMm, bool wrap)
+QStringList breakLines(const QString &text, const FontSpec &style, double widthMm, bool wrap)
 {
-    const CachedFont &f = cached(spec);
+    const CachedFont &f = cached(style);
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -21,17 +21,17 @@ inline constexpr double kPaddingY = 0.3;
 // Font units (tenths of a point) in a millimetre.
 inline constexpr double kUnitsPerMm = 720.0 / 25.4;
 
-// The font of a spec: the family, then Liberation Sans and DejaVu Sans where
+// The font of a text style: the family, then Liberation Sans and DejaVu Sans where
 // it is missing; no shaping, so "fi" stays two letters a PDF reader can find.
-QFont font(const FontSpec &spec);
-const QFontMetricsF &metrics(const FontSpec &spec);
+QFont font(const FontSpec &style);
+const QFontMetricsF &metrics(const FontSpec &style);
 
 // Height of one line, mm.
-double lineHeight(const FontSpec &spec);
+double lineHeight(const FontSpec &style);
 
 // The lines a text prints as in an object `widthMm` wide (padding taken off):
 // explicit line breaks always, word wrapping when `wrap`.
-QStringList breakLines(const QString &text, const FontSpec &spec, double widthMm, bool wrap);
+QStringList breakLines(const QString &text, const FontSpec &style, double widthMm, bool wrap);
 
 // The height an object needs to show all of its text, mm.
 double neededHeight(const ReportObject &object, const QString &text);
