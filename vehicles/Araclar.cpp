@@ -164,7 +164,7 @@ widgets::ListWindowDesign araclarDesign(TFrm_DataModule *dm)
 
 TFrm_Araclar::TFrm_Araclar(QWidget *parent) : TFrm_Araclar(Frm_DataModule, parent) {}
 
-TFrm_Araclar::TFrm_Araclar(TFrm_DataModule *dm, QWidget *parent) : widgets::ListWindow(araclarDesign(dm), parent)
+TFrm_Araclar::TFrm_Araclar(TFrm_DataModule *dm, QWidget *parent) : widgets::PhotoListWindow(araclarDesign(dm), parent)
 {
     cxGrid2 = upperGrid();
     cxGrid1 = lowerGrid();

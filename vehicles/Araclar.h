@@ -5,7 +5,7 @@
 // panel; the vehicle commands and period items reach the two grids through
 // Frm_Araclar.
 
-#include "widgets/forms/ListWindow.h"
+#include "widgets/forms/PhotoListWindow.h"
 
 class QFrame;
 class QLabel;
@@ -23,7 +23,7 @@ class TFrm_Araclar;
 // Set when the main window first creates the window, cleared when it is destroyed.
 extern TFrm_Araclar *Frm_Araclar;
 
-class TFrm_Araclar : public widgets::ListWindow {
+class TFrm_Araclar : public widgets::PhotoListWindow {
     Q_OBJECT
 public:
     explicit TFrm_Araclar(TFrm_DataModule *dm, QWidget *parent = nullptr);
@@ -54,14 +54,6 @@ public:
 
     void LoadAracGirisPhoto() { loadUpperPhoto(); }
     void LoadAracCikisPhoto() { loadLowerPhoto(); }
-    void cxButton1Click() { connectCamera(); }
-    void cxButton2Click() { takePhoto(); }
-    void FotografSil1Click() { deletePhoto(false); }
-    void FotografSil2Click() { deletePhoto(true); }
-    void FotografAktar1Click() { exportPhoto(false); }
-    void FotografAktar2Click() { exportPhoto(true); }
-    void cxButton3Click() { exportList(false); }
-    void cxButton4Click() { exportList(true); }
 };
 
 // What sets this window apart from the other list windows (without a data

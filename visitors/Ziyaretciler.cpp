@@ -182,7 +182,7 @@ widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm)
 TFrm_Ziyaretciler::TFrm_Ziyaretciler(QWidget *parent) : TFrm_Ziyaretciler(Frm_DataModule, parent) {}
 
 TFrm_Ziyaretciler::TFrm_Ziyaretciler(TFrm_DataModule *dm, QWidget *parent)
-    : widgets::ListWindow(ziyaretcilerDesign(dm), parent)
+    : widgets::PhotoListWindow(ziyaretcilerDesign(dm), parent)
 {
     cxGrid3 = upperGrid();
     cxGrid2 = lowerGrid();

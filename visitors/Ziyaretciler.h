@@ -5,7 +5,7 @@
 // panel; its visitor commands and period items reach the two grids through
 // Frm_Ziyaretciler.
 
-#include "widgets/forms/ListWindow.h"
+#include "widgets/forms/PhotoListWindow.h"
 
 class QAction;
 class QFrame;
@@ -25,7 +25,7 @@ extern TFrm_Ziyaretciler *Frm_Ziyaretciler;
 
 class TFrm_DataModule;
 
-class TFrm_Ziyaretciler : public widgets::ListWindow {
+class TFrm_Ziyaretciler : public widgets::PhotoListWindow {
     Q_OBJECT
 public:
     explicit TFrm_Ziyaretciler(TFrm_DataModule *dm, QWidget *parent = nullptr);
@@ -61,14 +61,6 @@ public:
 
     void LoadZiyaretciGirisPhoto() { loadUpperPhoto(); }
     void LoadZiyaretciCikisPhoto() { loadLowerPhoto(); }
-    void cxButton1Click() { connectCamera(); }
-    void cxButton2Click() { takePhoto(); }
-    void FotografSil1Click() { deletePhoto(false); }
-    void FotografSil2Click() { deletePhoto(true); }
-    void FotografAktar1Click() { exportPhoto(false); }
-    void FotografAktar2Click() { exportPhoto(true); }
-    void cxButton3Click() { exportList(false); }
-    void cxButton4Click() { exportList(true); }
     void btn8Click();       // column chooser of the inside list
     void cxButton8Click();  // column chooser of the list of those who left
 };
