@@ -57,6 +57,7 @@ QVector<GridColumn> personelColumns()
     };
 }
 
+// The times as wide as in the visitor lists: the date and the time whole.
 QVector<GridColumn> ziyaretColumns()
 {
     const QString v = QStringLiteral("cxGridDBBandedTableView1");
@@ -64,9 +65,9 @@ QVector<GridColumn> ziyaretColumns()
     return {
         GridColumn::iconOnly(v + QStringLiteral("Column1"), widgets::icon(QStringLiteral("visitor"))),
         GridColumn::text(QString::fromLatin1(TFrm_Personeller::GirisColumn), QStringLiteral("Giriş Zamanı"),
-                         QStringLiteral("GIRIS"), 93, Band::Left)
+                         QStringLiteral("GIRIS"), 118, Band::Left)
             .sorted(widgets::SortOrder::Ascending),
-        col(3, QStringLiteral("Çıkış Zamanı"), QStringLiteral("CIKIS"), 93, Band::Left),
+        col(3, QStringLiteral("Çıkış Zamanı"), QStringLiteral("CIKIS"), 118, Band::Left),
         col(4, QStringLiteral("Ziyaretçi Adı Soyadı"), QStringLiteral("ADI_SOYADI"), 190),
         col(5, QStringLiteral("Telefon"), QStringLiteral("TEL"), 100),
         col(6, QStringLiteral("Firma Adı"), QStringLiteral("FIRMA_ADI"), 200),
