@@ -84,7 +84,8 @@ QVector<GridColumn> ziyaretColumns()
         col(16, QStringLiteral("Araç Plaka"), QStringLiteral("ARAC_PLAKA"), 90),
         col(17, QStringLiteral("Süre"), QStringLiteral("SURE"), 65, Band::Right).withFormat(QStringLiteral(",0.00 Saat")),
         col(18, QStringLiteral("Ziyaret"), QStringLiteral("GIRIS_CIKIS"), 60, Band::Right)
-            .withValues({{1, QStringLiteral("GİRİŞ")}, {2, QStringLiteral("ÇIKIŞ")}}),
+            .withValues({{1, QStringLiteral("GİRİŞ")}, {2, QStringLiteral("ÇIKIŞ")}})
+            .rightAligned(),
     };
 }
 
