@@ -203,7 +203,7 @@ void TestRapor::staffList()
 {
     const QStringList staff = names(QStringLiteral("1 = 1"), QStringLiteral("SELECT PERSONEL_ADI FROM PERSONEL"));
     QVERIFY(staff.size() > 1);
-    const QString pdf = m_dir.filePath(QStringLiteral("personel.pdf"));
+    const QString pdf = m_dir.filePath(QStringLiteral("personel-listesi.pdf"));
     const ToolResult r = rapor({"--liste", "personel", "--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY2(r.out.contains(QStringLiteral(" %1 satır").arg(staff.size())), qPrintable(r.out));
