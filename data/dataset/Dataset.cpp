@@ -2,16 +2,18 @@
 
 #include "data/Formats.h"
 #include "data/dataset/ChangeLog.h"
+#include "data/dataset/KeyIndex.h"
 #include "data/dataset/RowStore.h"
 #include "data/dataset/SqlShape.h"
 #include "data/filter/Clock.h"
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
-#include <climits>
 #include <map>
 #include <numeric>
+#include <optional>
 
 namespace db {
 
@@ -247,6 +249,8 @@ struct Dataset::Impl {
     // `visible` those passing the filter, ascending.
     mutable RowStore store;
     QVector<int> rows;
+    // The rows of the store by key, for lists that learn what changed.
+    KeyIndex keyRows;
     QVector<int> visible;
     int current = -1;  // index into visible
 
@@ -500,9 +504,27 @@ struct Dataset::Impl {
     QVariantList rowValues(int rowIdx) const { return store.row(rows[rowIdx]); }
     // The row for binding its values (old values of guards, keys).
     QVariantList wireRow(int rowIdx) const { return store.wireRow(rows[rowIdx]); }
-    void setRowValues(int rowIdx, const QVariantList &values) { store.set(rows[rowIdx], values); }
+    void setRowValues(int rowIdx, const QVariantList &values)
+    {
+        const int at = rows[rowIdx];
+        if (!keyRows.isBuilt()) {
+            store.set(at, values);
+            return;
+        }
+        const std::optional<qint64> key = storedKey(at);
+        store.set(at, values);
+        if (storedKey(at) != key)
+            keyRows.keyChanged(at);
+    }
+    std::optional<qint64> storedKey(int at) const
+    {
+        if (store.isNull(at, keyIndex))
+            return std::nullopt;
+        return store.integer(at, keyIndex);
+    }
     void dropAllRows()
     {
+        keyRows.clear();
         rows = QVector<int>();
         visible = QVector<int>();
         store.clear();
@@ -665,7 +687,7 @@ struct Dataset::Impl {
     // names; false (nothing done) when the list must read everything.
     bool refreshChanged()
     {
-        if (changeMark < 0 || store.kind(keyIndex) != RowStore::Kind::Integer)
+        if (changeMark < 0 || !keyRows.isBuilt())
             return false;
         if (master && !sameValue(boundMasterId, masterId()))
             return false;
@@ -695,8 +717,12 @@ struct Dataset::Impl {
         const QString keyColumn = columns[keyIndex].field.isEmpty() ? keyField.toUpper() : columns[keyIndex].field;
         Query *byKey = select(addCondition(
             lastSelectSql, shape, QStringLiteral("%1.%2 = :__KEY").arg(qualifier, quoteIdentifier(keyColumn))));
-        QHash<qint64, int> fresh;   // key -> row of the store
+        // The rows read here go to the end of the store for a moment: those
+        // the list keeps are moved down, the rest dropped, on every way out.
         const int readBefore = store.rowCount();
+        int kept = readBefore;
+        const auto dropReads = qScopeGuard([&] { store.truncate(kept); });
+        QHash<qint64, int> fresh;   // key -> row of the store
         for (const qint64 key : changes.keys) {
             bindSelect(byKey, pushedRanges);
             byKey->bindValue(QStringLiteral("__KEY"), key);
@@ -718,43 +744,66 @@ struct Dataset::Impl {
             }
         }
 
-        // Where the changed keys are listed: one pass down the key column of
-        // the store; a row of the store no longer listed (replaced before)
-        // is passed over.
-        QVector<qint64> sorted(changes.keys.cbegin(), changes.keys.cend());
-        std::sort(sorted.begin(), sorted.end());
+        // Where the changed keys are listed: looked up by key, then by the
+        // row of the store among the list's rows.
         QHash<qint64, int> listed;   // key -> index in rows
-        QHash<int, qint64> storeRowsFound;   // row of the store -> key
-        int lowestAt = INT_MAX, highestAt = -1;
-        for (const int at : store.rowsWithIntegers(keyIndex, sorted)) {
-            if (at >= readBefore)
-                break;   // the rows just read
-            storeRowsFound.insert(at, store.integer(at, keyIndex));
-            lowestAt = qMin(lowestAt, at);
-            highestAt = qMax(highestAt, at);
-        }
-        if (!storeRowsFound.isEmpty()) {
-            for (int r = 0; r < rows.size(); ++r) {
-                const int at = rows[r];
-                if (at < lowestAt || at > highestAt)
-                    continue;
-                const auto it = storeRowsFound.constFind(at);
-                if (it == storeRowsFound.cend())
-                    continue;
-                if (listed.contains(it.value()))
-                    return false;
-                listed.insert(it.value(), r);
-            }
-        }
+        if (!findListed(changes.keys, readBefore, listed))
+            return false;
         changeMark = changes.mark;
         writtenKeys.clear();
-        applyChangedRows(listed, fresh);
+        kept = applyChangedRows(listed, fresh, readBefore);
         return true;
     }
 
-    // Puts the rows read again in place: changed ones where they were, new
-    // ones at the end, gone ones out; the current row stays on its key.
-    void applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh)
+    // The index in `rows` of each of `keys` the list holds (rows of the
+    // store below `end`); false when a key is listed twice.
+    bool findListed(const QSet<qint64> &keys, int end, QHash<qint64, int> &listed) const
+    {
+        if (!keyRows.isBuilt())
+            return false;
+        // The list keeps its rows in the order of the store unless a row was
+        // inserted amid them: a binary search finds them, else one pass.
+        QVector<int> unplaced;
+        for (const int at : keyRows.rowsWith(store, keys, end)) {
+            int low = 0, high = int(rows.size());
+            while (low < high) {
+                const int mid = low + (high - low) / 2;
+                if (rows[mid] < at)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            const int r = low;
+            if (r < rows.size() && rows[r] == at) {
+                if (!placeListed(at, r, listed))
+                    return false;
+            } else {
+                unplaced << at;
+            }
+        }
+        if (!unplaced.isEmpty()) {
+            std::sort(unplaced.begin(), unplaced.end());
+            for (int r = 0; r < rows.size(); ++r)
+                if (std::binary_search(unplaced.cbegin(), unplaced.cend(), rows[r]) && !placeListed(rows[r], r, listed))
+                    return false;
+        }
+        return true;
+    }
+
+    bool placeListed(int at, int r, QHash<qint64, int> &listed) const
+    {
+        const qint64 key = store.integer(at, keyIndex);
+        if (listed.contains(key))
+            return false;
+        listed.insert(key, r);
+        return true;
+    }
+
+    // Puts the rows read again (rows of the store from `readAt` on) in
+    // place: changed ones where they were, new ones at the end, gone ones
+    // out; the current row stays on its key. Returns the rows the store
+    // keeps: the rows read for new rows are moved down to follow the others.
+    int applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh, int readAt)
     {
         // The current row followed by its place in `rows`; -1 once it is gone.
         int currentRow = rowIndex(current);
@@ -771,7 +820,7 @@ struct Dataset::Impl {
                 gone << r;
                 continue;
             }
-            rows[r] = now.value();
+            store.copyRow(now.value(), rows[r]);
             const int pos = visiblePos(r);
             const bool was = isVisibleAt(pos, r);
             const bool passesNow = passes(r);
@@ -787,30 +836,46 @@ struct Dataset::Impl {
                 emit q->rowInserted(pos);
             }
         }
-        std::sort(gone.begin(), gone.end(), std::greater<>());
-        for (int r : std::as_const(gone)) {
-            const int pos = visiblePos(r);
-            const bool was = isVisibleAt(pos, r);
-            if (was)
-                visible.removeAt(pos);
-            rows.removeAt(r);
-            for (int &v : visible)
-                if (v > r)
-                    --v;
-            if (currentRow == r)
-                currentRow = -1;
-            else if (currentRow > r)
-                --currentRow;
-            if (was) {
-                shiftCurrent(pos, -1);
-                emit q->rowRemoved(pos);
+        if (!gone.isEmpty()) {
+            std::sort(gone.begin(), gone.end());
+            for (int i = int(gone.size()) - 1; i >= 0; --i) {
+                const int r = gone[i];
+                const int pos = visiblePos(r);
+                const bool was = isVisibleAt(pos, r);
+                if (was)
+                    visible.removeAt(pos);
+                keyRows.forget(rows[r]);
+                rows.removeAt(r);
+                // The rows listed after it, all shown after `pos`, move up.
+                for (qsizetype k = pos; k < visible.size(); ++k)
+                    --visible[k];
+                if (currentRow == r)
+                    currentRow = -1;
+                else if (currentRow > r)
+                    --currentRow;
+                if (was) {
+                    shiftCurrent(pos, -1);
+                    emit q->rowRemoved(pos);
+                }
             }
         }
-        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
-            if (listed.contains(it.key()))
-                continue;
+        // New rows in the order of their keys, as a plain read of the table
+        // mostly has them; their rows of the store follow the list's others.
+        QVector<QPair<qint64, int>> added;
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+            if (!listed.contains(it.key()))
+                added.append({it.key(), it.value()});
+        std::sort(added.begin(), added.end(),
+                  [](const QPair<qint64, int> &a, const QPair<qint64, int> &b) { return a.second < b.second; });
+        int keep = readAt;
+        for (auto &[key, at] : added) {
+            store.copyRow(at, keep);
+            at = keep++;
+        }
+        std::sort(added.begin(), added.end());
+        for (const auto &[key, at] : std::as_const(added)) {
             const int r = int(rows.size());
-            rows.append(it.value());
+            rows.append(at);
             if (passes(r)) {
                 visible.append(r);
                 emit q->rowInserted(int(visible.size()) - 1);
@@ -826,6 +891,7 @@ struct Dataset::Impl {
             current = qBound(0, current, int(visible.size()) - 1);
         if (current != before)
             emit q->currentRowChanged(current);
+        return keep;
     }
 
     // Keeps `current` on its row when a visible row is added or taken at `pos`.
@@ -872,6 +938,8 @@ struct Dataset::Impl {
         fresh.reset();
         rows = std::move(freshRows);
         pushedRanges = pushed;
+        if (changeMark >= 0 && store.kind(keyIndex) == RowStore::Kind::Integer)
+            keyRows.build(store, keyIndex, store.rowCount());
         rebuildVisible();
     }
 
@@ -917,7 +985,9 @@ struct Dataset::Impl {
             fetchAll();
         } catch (...) {
             // A list that could not be read again keeps the rows last read
-            // (unless it was too long to keep them) and says so.
+            // (unless it was too long to keep them) and says so. What changed
+            // since those were read is unknown: the next refresh reads everything.
+            changeMark = -1;
             const bool kept = !(hadRows && rows.isEmpty());
             if (!kept)
                 current = -1;
@@ -954,6 +1024,7 @@ struct Dataset::Impl {
         const int rowIdx = visible[visiblePos];
         visible.removeAt(visiblePos);
         if (alsoFromRows) {
+            keyRows.forget(rows[rowIdx]);
             rows.removeAt(rowIdx);
             for (int &v : visible)
                 if (v > rowIdx)
