@@ -162,11 +162,11 @@ struct Dataset::Impl {
     // store below `end`); false when a key is listed twice.
     bool findListed(const QSet<qint64> &keys, int end, QHash<qint64, int> &listed) const;
     bool placeListed(int at, int r, QHash<qint64, int> &listed) const;
-    // Puts the rows read again (rows of the store from `readAt` on) in
-    // place: changed ones where they were, new ones at the end, gone ones
-    // out; the current row stays on its key. Returns the rows the store
-    // keeps: the rows read for new rows are moved down to follow the others.
-    int applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh, int readAt);
+    // Shows the rows read again: changed ones (`listed` and `fresh`) where
+    // they were, `added` ones (key, row of the store) at the end, gone ones
+    // (`listed` only) out; the current row stays on its key.
+    void applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh,
+                          const QVector<QPair<qint64, int>> &added);
     // Keeps `current` on its row when a visible row is added or taken at `pos`.
     void shiftCurrent(int pos, int by);
 

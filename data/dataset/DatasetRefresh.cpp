@@ -126,7 +126,26 @@ bool Dataset::Impl::refreshChanged()
         return false;
     changeMark = changes.mark;
     writtenKeys.clear();
-    kept = applyChangedRows(listed, fresh, readBefore);
+
+    // The rows read again take the places of those read before; the reads
+    // of new rows move down to follow the list's other rows, in the order
+    // of their keys, as a plain read of the table mostly has them.
+    QVector<QPair<qint64, int>> added;   // key -> row of the store
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+        const auto was = listed.constFind(it.key());
+        if (was != listed.cend())
+            store.copyRow(it.value(), rows[was.value()]);
+        else
+            added.append({it.key(), it.value()});
+    }
+    std::sort(added.begin(), added.end(),
+              [](const QPair<qint64, int> &a, const QPair<qint64, int> &b) { return a.second < b.second; });
+    for (auto &[key, at] : added) {
+        store.copyRow(at, kept);
+        at = kept++;
+    }
+    std::sort(added.begin(), added.end());
+    applyChangedRows(listed, fresh, added);
     return true;
 }
 
@@ -172,7 +191,8 @@ bool Dataset::Impl::placeListed(int at, int r, QHash<qint64, int> &listed) const
     return true;
 }
 
-int Dataset::Impl::applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh, int readAt)
+void Dataset::Impl::applyChangedRows(const QHash<qint64, int> &listed, const QHash<qint64, int> &fresh,
+                                     const QVector<QPair<qint64, int>> &added)
 {
     // The current row followed by its place in `rows`; -1 once it is gone.
     int currentRow = rowIndex(current);
@@ -184,12 +204,10 @@ int Dataset::Impl::applyChangedRows(const QHash<qint64, int> &listed, const QHas
     QVector<int> gone;
     for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
         const int r = it.value();
-        const auto now = fresh.constFind(it.key());
-        if (now == fresh.cend()) {
+        if (!fresh.contains(it.key())) {
             gone << r;
             continue;
         }
-        store.copyRow(now.value(), rows[r]);
         const int pos = visiblePos(r);
         const bool was = isVisibleAt(pos, r);
         const bool passesNow = passes(r);
@@ -228,20 +246,6 @@ int Dataset::Impl::applyChangedRows(const QHash<qint64, int> &listed, const QHas
             }
         }
     }
-    // New rows in the order of their keys, as a plain read of the table
-    // mostly has them; their rows of the store follow the list's others.
-    QVector<QPair<qint64, int>> added;
-    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
-        if (!listed.contains(it.key()))
-            added.append({it.key(), it.value()});
-    std::sort(added.begin(), added.end(),
-              [](const QPair<qint64, int> &a, const QPair<qint64, int> &b) { return a.second < b.second; });
-    int keep = readAt;
-    for (auto &[key, at] : added) {
-        store.copyRow(at, keep);
-        at = keep++;
-    }
-    std::sort(added.begin(), added.end());
     for (const auto &[key, at] : std::as_const(added)) {
         const int r = int(rows.size());
         rows.append(at);
@@ -260,7 +264,6 @@ int Dataset::Impl::applyChangedRows(const QHash<qint64, int> &listed, const QHas
         current = qBound(0, current, int(visible.size()) - 1);
     if (current != before)
         emit q->currentRowChanged(current);
-    return keep;
 }
 
 void Dataset::Impl::shiftCurrent(int pos, int by)
