@@ -547,11 +547,13 @@ void TestDesks::changedRowsAreFoundWhereverTheyAreListed()
             f.exec(QStringLiteral("update ZIYARETCI set CIKIS = :C, GIRIS_CIKIS = 2 where ID = :ID"),
                    {{QStringLiteral("C"), kTheirExit}, {QStringLiteral("ID"), id}});
     }
+    f.exec(QStringLiteral("update ZIYARETCI set RESIM = :R where ID = 5"), {{QStringLiteral("R"), QByteArray("eski")}});
     db::Dataset *inside = dm->Tbl_Ziyaretci_Giris;
     db::Dataset *left = dm->Tbl_Ziyaretci_Cikis;
     inside->open();
     left->open();
     QCOMPARE(keysOf(*left), (QList<qint64>{5, 2, 8, 1, 7}));
+    QCOMPARE(left->value(0, QStringLiteral("RESIM")).toByteArray(), QByteArray("eski"));
     QSignalSpy leftResets(left, &db::Dataset::reset);
     QSignalSpy insideResets(inside, &db::Dataset::reset);
     const auto sameAsReread = [](const db::Dataset &list) {
@@ -573,6 +575,8 @@ void TestDesks::changedRowsAreFoundWhereverTheyAreListed()
     comeBack(other, 2);
     other.run(QStringLiteral("delete from ZIYARETCI where ID = 8"));
     other.run(QStringLiteral("update ZIYARETCI set ADI_SOYADI = 'Deniz' where ID = 1"));
+    other.run(QStringLiteral("update ZIYARETCI set RESIM = :R where ID = 5"),
+              {{QStringLiteral("R"), QByteArray("yeni")}});
     exit(other, 3);
     addVisit(f, 4, QStringLiteral("Ziyaretçi 4"));
     exit(other, 4);
@@ -580,6 +584,7 @@ void TestDesks::changedRowsAreFoundWhereverTheyAreListed()
     QVERIFY(sameAsReread(*left));
     QCOMPARE(keysOf(*left), (QList<qint64>{5, 1, 7, 3, 4}));
     QCOMPARE(left->value(QStringLiteral("ID")).toLongLong(), 7);
+    QCOMPARE(left->value(0, QStringLiteral("RESIM")).toByteArray(), QByteArray("yeni"));
 
     // A row gone comes back, a row come in since the read changes and goes.
     exit(other, 2);
