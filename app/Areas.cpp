@@ -7,6 +7,7 @@
 #include "reports/TanimliRapor.h"
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
+#include "staff/Personeller.h"
 #include "vehicles/Araclar.h"
 #include "vehicles/Member.h"
 #include "visitors/Member.h"
@@ -19,6 +20,16 @@
 namespace areas {
 
 namespace {
+
+// A navigation group's items, followed by its period family.
+void registerGroupWithPeriods(int group, Navigation navigation, const widgets::PeriodFamily &period)
+{
+    widgets::registerPeriodFamily(period);
+    for (const auto &[name, handler] : widgets::periodHandlers(period.prefix))
+        registerHandler(name, handler);
+    navigation.periodFamily = period.prefix;
+    registerNavigation(group, navigation);
+}
 
 // A stay member's navigation group: its commands under the member's noun,
 // then its period items.
@@ -47,11 +58,7 @@ void registerStayGroup(const StayGroup &g)
             separator(1);
     }
     separator(2);
-    widgets::registerPeriodFamily(g.period);
-    for (const auto &[name, handler] : widgets::periodHandlers(g.period.prefix))
-        registerHandler(name, handler);
-    navigation.periodFamily = g.period.prefix;
-    registerNavigation(g.group, navigation);
+    registerGroupWithPeriods(g.group, navigation, g.period);
 }
 
 // The member's rows on the run's data module.
@@ -102,6 +109,44 @@ void registerVehicles()
                             QStringLiteral("GIRIS")});
     registerUnattendedList({QStringLiteral("arac-cikis"), design, true, QStringLiteral("cxButton6"), QString(),
                             QStringLiteral("CIKIS")});
+}
+
+void registerStaffVisits()
+{
+    registerListWindow(2, listWindowOf(Frm_Personeller));
+    const auto item = [](const char *name, const QString &caption, const char *icon) {
+        return NavigationItem{QLatin1String(name), caption, QLatin1String(icon)};
+    };
+    Navigation navigation;
+    navigation.items = {
+        item("p_personel_tanim", QStringLiteral("Personel Tanımları"), "staff"),
+        item("p_separator_1", QString(), ""),
+        item("p_giris", QStringLiteral("Ziyaret : Giriş"), "state-inside"),
+        item("p_cikis", QStringLiteral("Ziyaret : Çıkış"), "state-left"),
+        item("p_giris_cikis", QStringLiteral("Ziyaret : Giriş/Çıkış"), "visitor"),
+        item("p_separator_2", QString(), ""),
+    };
+    // The staff list shows what the definitions changed; a list not shown
+    // is read when it is shown next.
+    registerHandler(QStringLiteral("p_personel_tanimClick"), [] {
+        ShowPersonelForm();
+        if (Frm_Personeller)
+            Frm_Personeller->refreshStaff();
+    });
+    const auto visits = [](PersonelZiyaret which) { return [which] { showStaffVisits(Frm_DataModule, which); }; };
+    registerHandler(QStringLiteral("p_girisClick"), visits(PersonelZiyaret::Giris));
+    registerHandler(QStringLiteral("p_cikisClick"), visits(PersonelZiyaret::Cikis));
+    registerHandler(QStringLiteral("p_giris_cikisClick"), visits(PersonelZiyaret::GirisCikis));
+    registerGroupWithPeriods(
+        2, navigation,
+        {QStringLiteral("p_giris"), QStringLiteral("Ziyaretçi Giriş : "), QString::fromLatin1(TFrm_Personeller::GirisColumn),
+         QString(), [] { return Frm_Personeller ? Frm_Personeller->cxGridDBBandedTableView1() : nullptr; }});
+    // Written without a window, the staff list holds every staff member:
+    // no department is chosen there.
+    UnattendedList staffList{QStringLiteral("personel"), [] { return personellerDesign(Frm_DataModule); }, false,
+                             QStringLiteral("cxButton5"), QString(), QString()};
+    staffList.prepare = [] { chooseStaffList(Frm_DataModule, false); };
+    registerUnattendedList(staffList);
 }
 
 }  // namespace
@@ -161,6 +206,7 @@ void registerAllAreas()
 
     registerVisitors();
     registerVehicles();
+    registerStaffVisits();
 
     // The "Tanımlar" menu of the toolbar.
     registerHandler(QStringLiteral("dxBarButton1Click"), [] { ShowZiyaretciKartiForm(); });

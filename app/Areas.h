@@ -55,7 +55,8 @@ struct UnattendedList {
     bool lowerList = false;                              // which of its two lists
     QString printButton;                                 // --pdf prints through this button's template
     QString layoutFile;                                  // Ayarlar/<file>: the grid layout --xls and --csv follow
-    QString periodField;                                 // the date field --donem narrows
+    QString periodField;                                 // the date field --donem narrows; empty: none
+    std::function<void()> prepare;                       // run before the list is read (may be empty)
 };
 
 inline constexpr int GroupCount = 4;

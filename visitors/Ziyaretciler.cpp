@@ -98,7 +98,9 @@ QVector<GridColumn> cikisColumns()
     };
 }
 
-QVector<widgets::DetailRowDesign> detailRows()
+}  // namespace
+
+QVector<widgets::DetailRowDesign> ziyaretDetailRows(bool identityNumber)
 {
     using widgets::DetailRowDesign;
     using widgets::EditorProperties;
@@ -107,7 +109,7 @@ QVector<widgets::DetailRowDesign> detailRows()
                     const EditorProperties &p = EditorProperties::text()) {
         return DetailRowDesign{r + QString::number(n), caption, field, p};
     };
-    return {
+    QVector<DetailRowDesign> rows{
         DetailRowDesign::heading(QStringLiteral("cxDBVerticalGrid1CategoryRow1"), QStringLiteral("ZİYARETÇİ BİLGİLERİ")),
         row(1, QStringLiteral("Ziyaretçi Durumu"), QStringLiteral("GIRIS_CIKIS"),
             EditorProperties::codeList({{QStringLiteral("Ziyaretçi Giriş Yaptı"), 1},
@@ -117,15 +119,15 @@ QVector<widgets::DetailRowDesign> detailRows()
         row(4, QStringLiteral("Çıkış Tarihi"), QStringLiteral("CIKIS"), EditorProperties::dateTime()),
         row(5, QStringLiteral("Ziyaret Süresi"), QStringLiteral("SURE"), EditorProperties::formatted(QStringLiteral(",0.00 Saat"))),
         row(6, QStringLiteral("Adı Soyadı"), QStringLiteral("ADI_SOYADI")),
-        row(7, QStringLiteral("Kimlik No"), QStringLiteral("KIMLIK_NO")),
-        row(8, QStringLiteral("Firma"), QStringLiteral("FIRMA_ADI")),
-        row(9, QStringLiteral("Departman"), QStringLiteral("DEPARTMAN_ADI")),
-        row(10, QStringLiteral("Personel"), QStringLiteral("PERSONEL_ADI")),
-        row(11, QStringLiteral("Ziyaret Sebebi"), QStringLiteral("ZIYARET_SEBEBI")),
     };
+    if (identityNumber)
+        rows << row(7, QStringLiteral("Kimlik No"), QStringLiteral("KIMLIK_NO"));
+    rows << row(8, QStringLiteral("Firma"), QStringLiteral("FIRMA_ADI"))
+         << row(9, QStringLiteral("Departman"), QStringLiteral("DEPARTMAN_ADI"))
+         << row(10, QStringLiteral("Personel"), QStringLiteral("PERSONEL_ADI"))
+         << row(11, QStringLiteral("Ziyaret Sebebi"), QStringLiteral("ZIYARET_SEBEBI"));
+    return rows;
 }
-
-}  // namespace
 
 widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm)
 {
@@ -175,7 +177,7 @@ widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm)
     s.cameraButtons = widgets::cameraButtons();
     s.cameraButtons << ListButtonDesign::print(QStringLiteral("cxButton7"), QLatin1String(reports::kBadgeTemplate),
                                                QStringLiteral("Yaka Kartı"), QString());
-    s.detailRows = detailRows();
+    s.detailRows = ziyaretDetailRows(true);
     return s;
 }
 

@@ -68,3 +68,7 @@ public:
 // What sets this window apart from the other list windows (without a data
 // module: no datasets).
 widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm);
+
+// The details of a visit beside a list of visits ("ZİYARETÇİ BİLGİLERİ"),
+// with or without the visitor's identity number.
+QVector<widgets::DetailRowDesign> ziyaretDetailRows(bool identityNumber);

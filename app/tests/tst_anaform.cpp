@@ -200,16 +200,25 @@ void TestAnaForm::builtAreasAndDefinitionsAreWired()
     // Not shown: showing would embed the real visitor window on the test's module.
     FRMANAFORM = new TFRMANAFORM;
     // Every item shown runs a handler, and each group ends with its period items.
-    for (int group : {0, 1}) {
-        QVERIFY(FRMANAFORM->dxNavBar1->isGroupVisible(group));
-        const QList<QAction *> items = FRMANAFORM->dxNavBar1->items(group);
-        QCOMPARE(items.size(), 16);
+    const struct {
+        int group;
+        int items;
+        const char *last;
+    } groups[] = {{0, 16, "Ziyaretçi Çıkış : Tümü"}, {1, 16, "Araç Çıkış : Tümü"}, {2, 14, "Ziyaretçi Giriş : Tümü"}};
+    for (const auto &g : groups) {
+        QVERIFY(FRMANAFORM->dxNavBar1->isGroupVisible(g.group));
+        const QList<QAction *> items = FRMANAFORM->dxNavBar1->items(g.group);
+        QCOMPARE(items.size(), g.items);
         for (QAction *item : items)
             QVERIFY2(item->isSeparator() || FRMANAFORM->hasHandler(item->objectName() + QStringLiteral("Click")),
                      qPrintable(item->objectName()));
-        QCOMPARE(items.last()->text(), group == 0 ? QStringLiteral("Ziyaretçi Çıkış : Tümü")
-                                                  : QStringLiteral("Araç Çıkış : Tümü"));
+        QCOMPARE(items.last()->text(), QString::fromUtf8(g.last));
     }
+    QStringList staffGroup;
+    for (QAction *item : FRMANAFORM->dxNavBar1->items(2).mid(0, 6))
+        staffGroup << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(staffGroup, (QStringList{"Personel Tanımları", "-", "Ziyaret : Giriş", "Ziyaret : Çıkış",
+                                      "Ziyaret : Giriş/Çıkış", "-"}));
     QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("a_kart_teslimi"))->text(),
              QStringLiteral("Ziyaretçi Kartı Teslimi"));
     QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("a_giris_duzenle"))->text(), QStringLiteral("Araç Giriş Düzenle"));
@@ -219,7 +228,7 @@ void TestAnaForm::builtAreasAndDefinitionsAreWired()
     auto *bar = static_cast<widgets::ToolBar *>(FRMANAFORM->dxBarManager1Bar1);
     QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton1));
     QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton2));
-    QVERIFY(!bar->isButtonVisible(FRMANAFORM->dxBarLargeButton3));
+    QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton3));
 }
 
 void TestAnaForm::layoutsUnderTheShiftRule()

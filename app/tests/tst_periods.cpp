@@ -1,7 +1,7 @@
-// The period items that end the navigation groups of the stay members, as
-// the areas register them: their names and captions, and what each does to
-// the list of those who left, on a fixed clock, through the handlers the main
-// window runs.
+// The period items that end the navigation groups, as the areas register
+// them: their names and captions, and what each does to the list it narrows
+// (the stay members' lists of those who left, the staff visits), on a fixed
+// clock, through the handlers the main window runs.
 
 #include "app/AnaForm.h"
 #include "app/Areas.h"
@@ -26,10 +26,12 @@ private slots:
     void init();
     void cleanup();
     void namesAndCaptions();
-    void itemsNarrowTheListOfThoseWhoLeft();
+    void itemsNarrowTheirList();
 
 private:
-    const StayMember &member() const;
+    // A row of the family's list whose date column holds `at`.
+    void addRow(int id, const QDateTime &at);
+    db::Dataset *list() const;
     void runItem(const QString &suffix);
 
     std::unique_ptr<CompanyFixture> m_fixture;
@@ -38,13 +40,19 @@ private:
 
 void TestPeriods::initTestCase_data()
 {
-    QTest::addColumn<int>("member");
+    QTest::addColumn<int>("member");            // the stay member; -1: the staff visits
     QTest::addColumn<int>("group");
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("captionPrefix");
-    QTest::addColumn<QString>("labelColumn");   // the label's column in the list of those who left
-    QTest::newRow("ziyaretci") << 0 << 0 << "z_cikis" << "Ziyaretçi Çıkış : " << "cxGridDBBandedTableView1Column2";
-    QTest::newRow("arac") << 1 << 1 << "a_cikis" << "Araç Çıkış : " << "cxGridDBBandedColumn2";
+    QTest::addColumn<QString>("labelColumn");   // the label's column in the list narrowed
+    QTest::addColumn<QString>("dateField");
+    QTest::addColumn<QList<int>>("shownFirst"); // the rows listed when the window is shown
+    QTest::newRow("ziyaretci") << 0 << 0 << "z_cikis" << "Ziyaretçi Çıkış : " << "cxGridDBBandedTableView1Column2"
+                               << "CIKIS" << QList<int>{2};
+    QTest::newRow("arac") << 1 << 1 << "a_cikis" << "Araç Çıkış : " << "cxGridDBBandedColumn2" << "CIKIS"
+                          << QList<int>{2};
+    QTest::newRow("personel") << -1 << 2 << "p_giris" << "Ziyaretçi Giriş : " << "cxGridDBBandedTableView1Column4"
+                              << "GIRIS" << QList<int>{1, 2, 3};
 }
 
 void TestPeriods::init()
@@ -62,10 +70,29 @@ void TestPeriods::cleanup()
     areas::resetRegistry();
 }
 
-const StayMember &TestPeriods::member() const
+void TestPeriods::addRow(int id, const QDateTime &at)
 {
     QFETCH_GLOBAL(int, member);
-    return stayMembers().at(member);
+    CompanyFixture &f = *m_fixture;
+    if (member >= 0) {
+        addStay(f, stayMembers().at(member), id, QStringLiteral("X"), at.addSecs(-3600), at);
+        return;
+    }
+    // A visit to the first staff member of the first department, who the
+    // staff visits window shows first.
+    if (id == 1) {
+        f.exec(QStringLiteral("INSERT INTO DEPARTMAN (ID, DEPARTMAN_ADI) VALUES (1, 'BİLGİ İŞLEM')"));
+        f.exec(QStringLiteral("INSERT INTO PERSONEL (ID, PERSONEL_ADI, DEPARTMAN_ID) VALUES (1, 'ALİ KAYA', 1)"));
+    }
+    f.exec(QStringLiteral("INSERT INTO ZIYARETCI (ID, ADI_SOYADI, PERSONEL_ID, GIRIS, GIRIS_CIKIS) "
+                          "VALUES (:ID, 'X', 1, :GIRIS, 1)"),
+           {{QStringLiteral("ID"), id}, {QStringLiteral("GIRIS"), at}});
+}
+
+db::Dataset *TestPeriods::list() const
+{
+    QFETCH_GLOBAL(int, member);
+    return member >= 0 ? stayMembers().at(member).kind(m_fixture->module()).left : m_fixture->module()->Tbl_ZC_Liste;
 }
 
 void TestPeriods::runItem(const QString &suffix)
@@ -98,30 +125,28 @@ void TestPeriods::namesAndCaptions()
     QVERIFY(!widgets::applyPeriodItem(names.first()));
 }
 
-void TestPeriods::itemsNarrowTheListOfThoseWhoLeft()
+void TestPeriods::itemsNarrowTheirList()
 {
     QFETCH_GLOBAL(int, group);
     QFETCH_GLOBAL(QString, labelColumn);
-    CompanyFixture &f = *m_fixture;
-    const StayMember &m = member();
-    // Wednesday 13 March 2024; one stay left at 23:59 yesterday, one at
-    // midnight today, one last month.
+    QFETCH_GLOBAL(QString, dateField);
+    QFETCH_GLOBAL(QList<int>, shownFirst);
+    // Wednesday 13 March 2024; one row dated 23:59 yesterday, one midnight
+    // today, one last month.
     db::ScopedFixedClock clock(QDateTime(QDate(2024, 3, 13), QTime(10, 0)));
-    const auto addLeft = [&](int id, const QDateTime &cikis) {
-        addStay(f, m, id, QStringLiteral("X"), cikis.addSecs(-3600), cikis);
-    };
-    addLeft(1, QDateTime(QDate(2024, 3, 12), QTime(23, 59)));
-    addLeft(2, QDateTime(QDate(2024, 3, 13), QTime(0, 0)));
-    addLeft(3, QDateTime(QDate(2024, 2, 20), QTime(12, 0)));
+    addRow(1, QDateTime(QDate(2024, 3, 12), QTime(23, 59)));
+    addRow(2, QDateTime(QDate(2024, 3, 13), QTime(0, 0)));
+    addRow(3, QDateTime(QDate(2024, 2, 20), QTime(12, 0)));
 
-    // The list window as the main window embeds it: the lower list shows today.
+    // The list window as the main window embeds it: the lists of those who
+    // left show today, the staff visits every visit.
     ui::ScriptedPrompter prompter;
     QWidget panel;
     panel.resize(1100, 700);
     areas::registry().listWindows[group].embed(&panel, &panel);
     auto *window = qobject_cast<widgets::ListWindow *>(ActiveChildForm);
     QVERIFY(window);
-    db::Dataset *left = m.kind(f.module()).left;
+    db::Dataset *left = list();
     const auto idsShown = [&] {
         QList<int> ids;
         for (int row = 0; row < left->recordCount(); ++row)
@@ -129,7 +154,7 @@ void TestPeriods::itemsNarrowTheListOfThoseWhoLeft()
         std::sort(ids.begin(), ids.end());
         return ids;
     };
-    QCOMPARE(idsShown(), QList<int>{2});
+    QCOMPARE(idsShown(), shownFirst);
 
     // A text typed into the filter row goes with the first period chosen.
     window->lowerGrid()->setFilterRowText(labelColumn, QStringLiteral("zz"));
@@ -161,7 +186,7 @@ void TestPeriods::itemsNarrowTheListOfThoseWhoLeft()
     // The dataset holds the period's condition, for prints and command guards.
     runItem(QStringLiteral("_gecen_ay"));
     db::Filter expected;
-    expected.setPeriod(QStringLiteral("CIKIS"), db::Period::LastMonth);
+    expected.setPeriod(dateField, db::Period::LastMonth);
     QVERIFY(left->filter() == expected);
 
     QCOMPARE(prompter.count(), 0);

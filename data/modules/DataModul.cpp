@@ -53,6 +53,14 @@ const QStringList ziyaretciSelect{
     QStringLiteral("   left outer join ziyaretci_karti on (ziyaretci.ziyaretci_kart_id = ziyaretci_karti.id)"),
 };
 
+// The staff list shows each staff member's department by name.
+const QStringList personelListeSelect{
+    QStringLiteral("select personel.*, departman.departman_adi"),
+    QStringLiteral("from personel"),
+    QStringLiteral("   left outer join departman on (personel.departman_id = departman.id)"),
+};
+const QString personelOfDepartment = QStringLiteral("WHERE personel.departman_id=:ID");
+
 const QStringList aracSelect{
     QStringLiteral("select ziyaretci_karti.kart_no, "),
     QStringLiteral("arac.*"),
@@ -125,8 +133,7 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     modules::configure(Tbl_Departman_Liste, departman, {QStringLiteral("select * from departman")});
 
     Tbl_Personel_Liste = make("Tbl_Personel_Liste", Transaction, Ds_Personel_Liste);
-    modules::configure(Tbl_Personel_Liste, personel, {QStringLiteral("select * from personel")},
-                       QStringLiteral("WHERE departman_id=:ID"));
+    modules::configure(Tbl_Personel_Liste, personel, personelListeSelect, personelOfDepartment);
     Tbl_Personel_Liste->setMaster(Tbl_Departman_Liste);
 
     Tbl_ZC_Liste = make("Tbl_ZC_Liste", Transaction, Ds_ZC_Liste);
@@ -177,6 +184,24 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
         ds->setDisplayFormat(QStringLiteral("SURE"), sureFormat);
 
     Frm_DataModule = this;
+}
+
+QString TFrm_DataModule::personelListeSql(bool ofCurrentDepartment)
+{
+    QStringList lines = personelListeSelect;
+    if (ofCurrentDepartment)
+        lines << personelOfDepartment;
+    return modules::joinLines(lines);
+}
+
+QString TFrm_DataModule::zcListeSql(int girisCikis)
+{
+    QStringList lines = ziyaretciSelect;
+    if (girisCikis == 0)
+        lines << QStringLiteral("where ziyaretci.personel_id=:ID");
+    else
+        lines << QStringLiteral("where ziyaretci.giris_cikis=%1 and ziyaretci.personel_id=:ID").arg(girisCikis);
+    return modules::joinLines(lines);
 }
 
 TFrm_DataModule::~TFrm_DataModule()

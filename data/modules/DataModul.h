@@ -61,6 +61,13 @@ public:
     db::Dataset *Tbl_Arac_Arsiv;
     db::DataSource *Ds_Arac_Arsiv;
 
+    // Selects the staff visits window gives its lists: every staff member or
+    // those of the current department (:ID), with the department's name; the
+    // visits of the current staff member (:ID) that are inside (1), that
+    // left (2) or all of them (0).
+    static QString personelListeSql(bool ofCurrentDepartment);
+    static QString zcListeSql(int girisCikis);
+
     // Report datasets whose select the report templates supply.
     db::Dataset *Tbl_Rapor_Ust;
     db::DataSource *Ds_Rapor_Ust;

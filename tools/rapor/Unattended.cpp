@@ -186,6 +186,8 @@ QString run(const Request &r)
     if (!list)
         throw Failure(Usage, QStringLiteral("\"%1\" listesi bu sürümde henüz yazılamıyor: programda bu bölüm yok.").arg(r.list));
     db::Period period = db::Period::None;
+    if (!r.period.isEmpty() && list->periodField.isEmpty())
+        throw Failure(Usage, QStringLiteral("\"%1\" listesi döneme göre daraltılamaz.").arg(r.list));
     if (!r.period.isEmpty() && !periodOf(r.period, &period))
         throw Failure(Usage, QStringLiteral("Bilinmeyen dönem: \"%1\". Dönemler: %2").arg(r.period, periodWords().join(QStringLiteral(", "))));
 
@@ -196,6 +198,8 @@ QString run(const Request &r)
     new TFrm_DataModule_Rapor(QCoreApplication::instance());
     logIn(r);
 
+    if (list->prepare)
+        list->prepare();
     const widgets::ListWindowDesign design = list->design();
     const widgets::ListPaneDesign &pane = list->lowerList ? design.lower : design.upper;
     // The period the window opens with, unless another is asked for.

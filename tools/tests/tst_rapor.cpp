@@ -37,6 +37,7 @@ private slots:
     void periodAsTheWindowOpensOrAsAsked();
     void spreadsheetAsTheGridShows();
     void vehicleLists();
+    void staffList();
     void refusals_data();
     void refusals();
 
@@ -194,6 +195,39 @@ void TestRapor::vehicleLists()
     const ToolResult everything = rapor({"--liste", "arac-cikis", "--donem", "tumu", "--xls", xls});
     QVERIFY2(everything.code == 0, qPrintable(everything.err));
     QCOMPARE(testsupport::XlsBook(xls).rowCount(0), all + 1);
+}
+
+// The staff list, written without a window: every staff member, each with
+// the name of the department, and no period to narrow it by.
+void TestRapor::staffList()
+{
+    const QStringList staff = names(QStringLiteral("1 = 1"), QStringLiteral("SELECT PERSONEL_ADI FROM PERSONEL"));
+    QVERIFY(staff.size() > 1);
+    const QString pdf = m_dir.filePath(QStringLiteral("personel-listesi.pdf"));
+    const ToolResult r = rapor({"--liste", "personel", "--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral(" %1 satır").arg(staff.size())), qPrintable(r.out));
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("PERSONEL LİSTESİ")));
+    for (const QString &name : staff)
+        QVERIFY2(text.contains(name), qPrintable(name + "\n" + text));
+
+    const QString csv = m_dir.filePath(QStringLiteral("personel.csv"));
+    const ToolResult c = rapor({"--liste", "personel", "--csv", csv});
+    QVERIFY2(c.code == 0, qPrintable(c.err));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("Personel Adı Soyadı;Ünvanı;Cinsiyet;Departman;Aktif/Pasif")),
+             qPrintable(lines.value(0)));
+    QCOMPARE(lines.size(), staff.size() + 1);
+    const QStringList departments = names(QStringLiteral("1 = 1"), QStringLiteral("SELECT DEPARTMAN_ADI FROM DEPARTMAN"));
+    QVERIFY(!departments.isEmpty());
+    QVERIFY2(departments.contains(lines.value(1).section(QLatin1Char(';'), 3, 3)), qPrintable(lines.value(1)));
+
+    const ToolResult period = rapor({"--liste", "personel", "--donem", "bugun", "--csv", csv});
+    QCOMPARE(period.code, 1);
+    QVERIFY2(period.err.contains(QStringLiteral("\"personel\" listesi döneme göre daraltılamaz")), qPrintable(period.err));
 }
 
 void TestRapor::refusals_data()

@@ -100,7 +100,10 @@ ListWindow::ListWindow(const ListWindowDesign &design, QWidget *parent) : ChildF
     // A list re-read behind the operator's back (a period item, a refresh
     // after a command) does not take the right part away from the other:
     // the commands act on the list in use and the panel must show its row.
+    m_inUse = firstDetailed();
     for (Pane *p : {&m_upper, &m_lower}) {
+        if (!p->design->detailed)
+            continue;
         const auto use = [this, p] {
             m_inUse = p;
             ui::guarded([this, p] { loadPhoto(*p); });
@@ -192,17 +195,16 @@ void ListWindow::buildMenu(Pane &pane, bool lowerList)
     pane.grid->setPopupMenu(pane.menu);
 }
 
-QWidget *ListWindow::buildRightPart(QWidget *parent)
+QWidget *ListWindow::buildCameraPart(QWidget *parent)
 {
-    auto *right = new QWidget(parent);
-    right->setFixedWidth(RightWidth);
-    auto *layout = new QVBoxLayout(right);
+    auto *top = new QWidget(parent);
+    auto *layout = new QVBoxLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     // Camera panel: black, lowered bevel inside a one-pixel border; the live
     // picture covers the hint once a camera is connected.
-    m_cameraPanel = new QFrame(right);
+    m_cameraPanel = new QFrame(top);
     m_cameraPanel->setObjectName(m_design.cameraPanelName);
     m_cameraPanel->setFixedHeight(CameraHeight);
     m_cameraPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -224,7 +226,7 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     panelLayout->addWidget(m_cameraHint);
     layout->addWidget(m_cameraPanel);
 
-    auto *buttons = new QWidget(right);
+    auto *buttons = new QWidget(top);
     buttons->setFixedHeight(CameraButtonsHeight);
     auto *buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 1, 0, 1);
@@ -240,6 +242,19 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
         buttonLayout->addWidget(button, needed);
     }
     layout->addWidget(buttons);
+    return top;
+}
+
+QWidget *ListWindow::buildRightPart(QWidget *parent)
+{
+    auto *right = new QWidget(parent);
+    m_rightPart = right;
+    right->setFixedWidth(RightWidth);
+    auto *layout = new QVBoxLayout(right);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (m_design.camera)
+        layout->addWidget(buildCameraPart(right));
 
     m_image = new PhotoImage(right);
     m_image->setObjectName(m_design.imageName);
@@ -280,6 +295,19 @@ QWidget *ListWindow::buildRightPart(QWidget *parent)
     m_detail->setMinimumHeight(0);
     layout->addWidget(m_detail, 1);
     return right;
+}
+
+void ListWindow::setRightTop(QWidget *top, bool fills)
+{
+    if (!m_rightPart)
+        return;
+    auto *layout = static_cast<QVBoxLayout *>(m_rightPart->layout());
+    top->setParent(m_rightPart);
+    layout->insertWidget(0, top, fills ? 1 : 0);
+    if (fills) {
+        layout->setStretchFactor(m_detail, 0);
+        m_detail->setFixedHeight(DetailHeight);
+    }
 }
 
 QPushButton *ListWindow::makeButton(const ListButtonDesign &design, QWidget *parent, bool lowerList)
@@ -406,7 +434,7 @@ void ListWindow::runCommand(const QString &objectName)
 
 void ListWindow::FormShow()
 {
-    m_inUse = &m_upper;
+    m_inUse = firstDetailed();
     // Today's period goes on before the rows are read, so the database
     // answers it instead of the whole history being read first.
     for (Pane *p : {&m_upper, &m_lower}) {
@@ -419,13 +447,16 @@ void ListWindow::FormShow()
     }
     m_upper.grid->view()->setFocus(Qt::OtherFocusReason);
     // Where the focus did not move (already there, or the window is not
-    // active yet) the upper list is shown all the same.
-    loadUpperPhoto();
+    // active yet) the first list the right part follows is shown all the same.
+    if (const Pane *shown = firstDetailed(); shown->design->detailed)
+        loadPhoto(*shown);
 }
 
 bool ListWindow::FormCloseQuery()
 {
-    for (Pane *p : {&m_upper, &m_lower}) {
+    // The lower list first: a list that follows the upper one's row would
+    // otherwise read itself again as its master closes.
+    for (Pane *p : {&m_lower, &m_upper}) {
         if (p->design->dataset)
             p->design->dataset->close();
     }
@@ -436,12 +467,16 @@ bool ListWindow::FormCloseQuery()
 
 void ListWindow::loadUpperPhoto()
 {
+    if (!m_upper.design->detailed)
+        return;
     m_inUse = &m_upper;
     loadPhoto(m_upper);
 }
 
 void ListWindow::loadLowerPhoto()
 {
+    if (!m_lower.design->detailed)
+        return;
     m_inUse = &m_lower;
     loadPhoto(m_lower);
 }
@@ -512,7 +547,7 @@ QImage ListWindow::grabCameraPanel() const
 void ListWindow::takePhoto()
 {
     db::Dataset *ds = m_upper.design->dataset;
-    if (!m_design.photoPanel || !ds || !ds->isActive() || ds->isEmpty())
+    if (!m_cameraPanel || !ds || !ds->isActive() || ds->isEmpty())
         return;
     // Without a live picture the panel shows only its hint on black: that
     // must never replace the visitor's photograph.

@@ -1,13 +1,16 @@
 #pragma once
-// The list windows of the areas (visitors, vehicles, attendance): two lists
-// one above the other, each under a dark heading band with its buttons, and
-// on the right the camera panel, a row of buttons, the photograph of the
-// focused row and a read-only detail panel of that row.
+// The list windows of the areas (visitors, vehicles, staff visits,
+// attendance): two lists one above the other, each under a dark heading band
+// with its buttons, and on the right a part of the area's own above the
+// photograph of the focused row and a read-only detail panel of that row.
+// That top of the right part is the camera panel with its row of buttons
+// (visits, vehicle stays), or what the area puts there (setRightTop).
 //
 // The lists are the datasets of the company data module; the window keeps no
 // rows of its own. Showing opens both datasets and narrows the lower list to
 // today; closing closes them. The photograph and the detail panel follow the
-// list that last received the focus or a click, and that list's focused row.
+// list that last received the focus or a click, and that list's focused row,
+// among the lists whose rows they show (ListPaneDesign::detailed).
 //
 // Members state only what is theirs (datasets, columns, captions, menus,
 // detail rows) in a ListWindowDesign. Buttons and menu items whose action is
@@ -105,6 +108,7 @@ struct ListPaneDesign {
     QString todayColumn;      // narrowed to today at every showing; empty: no period
     QString menuName;         // "PopupMenu1"
     QVector<ListMenuItemDesign> menu;
+    bool detailed = true;     // the right part shows this list's focused row
 };
 
 struct DetailRowDesign {
@@ -129,6 +133,9 @@ struct ListWindowDesign {
     QString filterRowPrompt;
     // The right part; without it the lists take the whole width.
     bool photoPanel = true;
+    // Its top: the camera panel and its row of buttons; without it the area
+    // puts its own part there (setRightTop).
+    bool camera = true;
     QString cameraPanelName = QStringLiteral("Panel5");
     QString cameraHint;                 // "Kamera seçim için <Kameraya Bağlan> tıklayınız."
     QVector<ListButtonDesign> cameraButtons;  // the row under the camera panel
@@ -166,6 +173,10 @@ public:
     PhotoImage *photoImage() const { return m_image; }
     PropertyGrid *detailPanel() const { return m_detail; }
     platform::Camera *camera() const { return m_camera.get(); }
+    // Puts the area's own part at the top of the right part, above the
+    // photograph (a window designed without the camera). With `fills` it
+    // takes the height the photograph and the details leave.
+    void setRightTop(QWidget *top, bool fills);
 
     // A button or menu item by objectName (null when none).
     QPushButton *button(const QString &objectName) const;
@@ -223,6 +234,7 @@ private:
     void buildGrid(Pane &pane, QWidget *parent);
     void buildMenu(Pane &pane, bool lowerList);
     QWidget *buildRightPart(QWidget *parent);
+    QWidget *buildCameraPart(QWidget *parent);
     QPushButton *makeButton(const ListButtonDesign &design, QWidget *parent, bool lowerList);
     void bindAction(QObject *sender, ListAction action, const QString &objectName, bool lowerList);
     void runCommand(const QString &objectName);
@@ -232,12 +244,14 @@ private:
     ListWindowDesign m_design;
     Pane m_upper;
     Pane m_lower;
+    QWidget *m_rightPart = nullptr;
     QFrame *m_cameraPanel = nullptr;
     QLabel *m_cameraHint = nullptr;
     PhotoImage *m_image = nullptr;
     PropertyGrid *m_detail = nullptr;
     std::unique_ptr<platform::Camera> m_camera;
     const Pane *m_inUse = &m_upper;   // the list the right part follows
+    const Pane *firstDetailed() const { return m_upper.design->detailed ? &m_upper : &m_lower; }
     QHash<QString, QPushButton *> m_buttons;
     QHash<QString, QAction *> m_actions;
     QHash<QString, std::function<void()>> m_commands;

@@ -324,7 +324,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         if (col.iconColumn)
             return int(Qt::AlignCenter);
-        if (isNumeric(fieldType(c)) && !col.hasValueList() && !col.isLookup())
+        if (col.alignedRight || (isNumeric(fieldType(c)) && !col.hasValueList() && !col.isLookup()))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -55,6 +55,7 @@ struct GridColumn {
     // in a filter list, which would show the values.
     bool masked = false;
     SortOrder sortOrder = SortOrder::None;  // the designed order of the rows
+    bool alignedRight = false;  // texts against the right edge; otherwise numbers only
 
     static GridColumn text(const QString &objectName, const QString &caption, const QString &field,
                            int width = 100, Band band = Band::Middle)
@@ -97,6 +98,7 @@ struct GridColumn {
         return *this;
     }
     GridColumn &sorted(SortOrder order) { sortOrder = order; return *this; }
+    GridColumn &rightAligned() { alignedRight = true; return *this; }
     GridColumn &notFilterable() { filterable = false; return *this; }
     GridColumn &notSortable() { sortable = false; return *this; }
     GridColumn &readOnlyColumn() { readOnly = true; return *this; }
