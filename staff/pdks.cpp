@@ -20,7 +20,8 @@ using widgets::ListAction;
 using widgets::ListButtonDesign;
 
 const QString kNoun = QStringLiteral("Personel");
-constexpr int kTimeWidth = 93;
+// "dd.mm.yyyy HH:mm " whole in the program's font, as in the other lists.
+constexpr int kTimeWidth = 118;
 
 QVector<ListButtonDesign> bandButtons(const QString &search, const QString &print, const QString &excel)
 {

@@ -5,6 +5,8 @@
 
 #include "data/fb/Firebird.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QColor>
 #include <QDateTime>
@@ -390,7 +392,9 @@ void fillDemoData(const QString &companyDatabase)
         for (int s = 0; s < int(staff.size()); ++s) {
             if (day != today && (s + day.day()) % 9 == 0)
                 continue;   // on leave that day
-            const QDateTime giris = at(day, 8, 3 * s + day.day() % 7, now);
+            QDateTime giris = at(day, 8, 3 * s + day.day() % 7, now);
+            if (day == today && giris.secsTo(now) < 3600)   // before the working day: earlier arrivals
+                giris = std::max(QDateTime(today, QTime(0, 0)), now.addSecs(-3600 - 600 * s));
             QVariantMap row{{QStringLiteral("PERSONEL_ID"), staff[s]}, {QStringLiteral("GIRIS"), giris}};
             if (day == today && s % 2 == 0) {
                 row.insert(QStringLiteral("GIRIS_CIKIS"), 1);

@@ -152,12 +152,7 @@ private slots:
 
 void TestPdks::insideAndTodaysExits_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("shownAtDesk");   // every caption must be whole
-    QTest::newRow("design") << QSize(735, 609) << false;
-    // The client panel of the main window on a 1366x768 and a 1280x720 screen.
-    QTest::newRow("1366x768") << QSize(1155, 690) << true;
-    QTest::newRow("1280x720") << QSize(1069, 642) << true;
+    testsupport::addListWindowSizes();
 }
 
 void TestPdks::insideAndTodaysExits()
@@ -213,7 +208,7 @@ void TestPdks::insideAndTodaysExits()
 void TestPdks::menusAndButtons()
 {
     Desk d;
-    d.open(QSize(1155, 690));
+    d.open(testsupport::kDeskPanel);
     QCOMPARE(menuTexts(d.w->PopupMenu1),
              (QStringList{"ZiyaretiGiriEkle1:Personel Giriş Ekle", "ZiyaretiGiriDzenle1:Personel Giriş Düzenle",
                           "ZiyaretiGiriSil1:Personel Giriş Sil", "-", "Ziyaretik1:Personel Çıkış"}));
@@ -246,7 +241,7 @@ void TestPdks::menusAndButtons()
 void TestPdks::searchByRegistryNumber()
 {
     Desk d;
-    d.open(QSize(1155, 690));
+    d.open(testsupport::kDeskPanel);
     TFrm_pdks *w = d.w;
     QApplication::setActiveWindow(w);
 
@@ -279,7 +274,7 @@ void TestPdks::lookUpsShowOneStaffMember()
 {
     Desk d;
     TFrm_DataModule *dm = d.f.module();
-    d.open(QSize(1155, 690));
+    d.open(testsupport::kDeskPanel);
     const QString sicil = QStringLiteral("cxDBVerticalGrid1DBEditorRow1");
     const QString adi = QStringLiteral("cxDBVerticalGrid1DBEditorRow3");
     const QString unvan = QStringLiteral("cxDBVerticalGrid1DBEditorRow2");
@@ -320,7 +315,7 @@ void TestPdks::exitTimeTypedByHand()
 {
     Desk d;
     TFrm_DataModule *dm = d.f.module();
-    d.open(QSize(1155, 690));
+    d.open(testsupport::kDeskPanel);
     QVERIFY(dm->Tbl_Pdks_Giris->locate(QStringLiteral("ID"), 101));   // inside since 08:10
 
     auto form = openForm(dm, 3);
