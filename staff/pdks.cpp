@@ -32,22 +32,18 @@ QVector<ListButtonDesign> bandButtons(const QString &search, const QString &prin
     };
 }
 
-GridColumn column(const QString &name, const QString &caption, const QString &field, int width)
-{
-    return GridColumn::text(name, caption, field, width);
-}
-
 QVector<GridColumn> girisColumns()
 {
     const QString view = QStringLiteral("cxGridDBBandedTableView1Column");
     return {
         GridColumn::iconOnly(view + QLatin1Char('1'), widgets::icon(QStringLiteral("state-inside"))).hidden(),
-        column(view + QLatin1Char('2'), QStringLiteral("Giriş Zamanı"), QStringLiteral("GIRIS"), kTimeWidth)
+        GridColumn::text(view + QLatin1Char('2'), QStringLiteral("Giriş Zamanı"), QStringLiteral("GIRIS"), kTimeWidth)
             .inBand(Band::Left)
             .sorted(widgets::SortOrder::Ascending),
-        column(QStringLiteral("grdsicil"), QStringLiteral("Sicil no"), QStringLiteral("SICIL_NO"), 120).inBand(Band::Left),
-        column(view + QLatin1Char('3'), QStringLiteral("Personel Adı"), QStringLiteral("PERSONEL_ADI"), 200),
-        column(view + QLatin1Char('4'), QStringLiteral("Personel Ünvanı"), QStringLiteral("UNVANI"), 165)
+        GridColumn::text(QStringLiteral("grdsicil"), QStringLiteral("Sicil no"), QStringLiteral("SICIL_NO"), 120)
+            .inBand(Band::Left),
+        GridColumn::text(view + QLatin1Char('3'), QStringLiteral("Personel Adı"), QStringLiteral("PERSONEL_ADI"), 200),
+        GridColumn::text(view + QLatin1Char('4'), QStringLiteral("Personel Ünvanı"), QStringLiteral("UNVANI"), 165)
             .inBand(Band::Right),
     };
 }
@@ -57,16 +53,17 @@ QVector<GridColumn> cikisColumns()
     const QString view = QStringLiteral("cxGridDBBandedColumn");
     return {
         GridColumn::iconOnly(view + QLatin1Char('1'), widgets::icon(QStringLiteral("state-left"))).hidden(),
-        column(QString::fromLatin1(TFrm_pdks::CikisColumn), QStringLiteral("Çıkış Zamanı"), QStringLiteral("CIKIS"),
-               kTimeWidth)
+        GridColumn::text(QString::fromLatin1(TFrm_pdks::CikisColumn), QStringLiteral("Çıkış Zamanı"),
+                         QStringLiteral("CIKIS"), kTimeWidth)
             .inBand(Band::Left)
             .sorted(widgets::SortOrder::Ascending),
-        column(QStringLiteral("grdsicil1"), QStringLiteral("Sicil No"), QStringLiteral("SICIL_NO"), 120).inBand(Band::Left),
-        column(view + QLatin1Char('2'), QStringLiteral("Personel Adı"), QStringLiteral("PERSONEL_ADI"), 200),
-        column(view + QLatin1Char('4'), QStringLiteral("Personel Ünvanı"), QStringLiteral("UNVANI"), 165),
-        column(view + QLatin1Char('5'), QStringLiteral("Giriş Zamanı"), QStringLiteral("GIRIS"), kTimeWidth)
+        GridColumn::text(QStringLiteral("grdsicil1"), QStringLiteral("Sicil No"), QStringLiteral("SICIL_NO"), 120)
+            .inBand(Band::Left),
+        GridColumn::text(view + QLatin1Char('2'), QStringLiteral("Personel Adı"), QStringLiteral("PERSONEL_ADI"), 200),
+        GridColumn::text(view + QLatin1Char('4'), QStringLiteral("Personel Ünvanı"), QStringLiteral("UNVANI"), 165),
+        GridColumn::text(view + QLatin1Char('5'), QStringLiteral("Giriş Zamanı"), QStringLiteral("GIRIS"), kTimeWidth)
             .inBand(Band::Right),
-        column(view + QLatin1Char('6'), QStringLiteral("Süre"), QStringLiteral("SURE"), 65)
+        GridColumn::text(view + QLatin1Char('6'), QStringLiteral("Süre"), QStringLiteral("SURE"), 65)
             .inBand(Band::Right)
             .withFormat(QStringLiteral(",0.00 Saat")),
     };
