@@ -205,7 +205,7 @@ void TestRapor::attendanceLists()
     const QString staff = QStringLiteral("SELECT PERSONEL.PERSONEL_ADI FROM PDKS JOIN PERSONEL ON PERSONEL.ID = PDKS.PERSONEL_ID");
     const QStringList inside = names(QStringLiteral("GIRIS_CIKIS = 1"), staff);
     QVERIFY(!inside.isEmpty());
-    const QString pdf = m_dir.filePath(QStringLiteral("personel.pdf"));
+    const QString pdf = m_dir.filePath(QStringLiteral("personel-giris.pdf"));
     const ToolResult r = rapor({"--liste", "pdks-giris", "--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(r.out.contains(QStringLiteral(" %1 satır").arg(inside.size())));
