@@ -36,6 +36,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -266,6 +268,9 @@ struct AllFigures {
     double rssBefore = 0, rssAll = 0, rssBack = 0; // MB
     double showKept = 0, showLocal = 0;            // ms to make every entry time's text
     double saveToday = 0, saveAll = 0, exitToday = 0, exitAll = 0;  // ms
+    // Of those, the lists brought up to date afterwards (the part a long
+    // list could make longer; the rest is the statement and the commit).
+    double saveListsToday = 0, saveListsAll = 0, exitListsToday = 0, exitListsAll = 0;  // ms
 };
 
 double medianOf(int runs, const std::function<void()> &run)
@@ -385,8 +390,8 @@ public:
         AllFigures a;
         a.visits = f.total;
         a.rssBefore = bench::residentMegabytes();
-        a.saveToday = medianOf(runs, [this] { save(); });
-        a.exitToday = medianOf(runs, [this] { exitOne(); });
+        std::tie(a.saveToday, a.saveListsToday) = medianWithLists(runs, [this] { save(); });
+        std::tie(a.exitToday, a.exitListsToday) = medianWithLists(runs, [this] { exitOne(); });
 
         const qint64 heapBefore = bench::heapInUse();
         a.all = millisecondsOf([this] { cikis->setFilter(db::Filter()); });
@@ -422,8 +427,8 @@ public:
         if (characters <= 0)
             die(QStringLiteral("no entry times"));
 
-        a.saveAll = medianOf(runs, [this] { save(); });
-        a.exitAll = medianOf(runs, [this] { exitOne(); });
+        std::tie(a.saveAll, a.saveListsAll) = medianWithLists(runs, [this] { save(); });
+        std::tie(a.exitAll, a.exitListsAll) = medianWithLists(runs, [this] { exitOne(); });
 
         db::Filter back;
         back.addCondition(today);
@@ -453,8 +458,7 @@ private:
         giris->setValue(QStringLiteral("TEL"), tel.endsWith(QLatin1Char('0')) ? QStringLiteral("(532)100-0001")
                                                                             : QStringLiteral("(532)100-0000"));
         work.commit();
-        giris->fullRefresh();
-        cikis->fullRefresh();
+        bringListsUpToDate();
     }
 
     // An exit through the data module, as the exit form writes it (undone
@@ -470,8 +474,7 @@ private:
             giris->setValue(QStringLiteral("GIRIS_CIKIS"), 2);
             giris->setValue(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 2);
             work.commit();
-            giris->fullRefresh();
-            cikis->fullRefresh();
+            bringListsUpToDate();
         }
         exited << id;
     }
@@ -491,6 +494,26 @@ private:
     }
 
     QVariantList exited;
+
+    void bringListsUpToDate()
+    {
+        listsTime = millisecondsOf([this] {
+            giris->fullRefresh();
+            cikis->fullRefresh();
+        });
+    }
+
+    // Median of the whole step and of its lists brought up to date.
+    std::pair<double, double> medianWithLists(int runs, const std::function<void()> &run)
+    {
+        QList<double> whole, lists;
+        for (int i = 0; i < runs; ++i) {
+            whole << millisecondsOf(run);
+            lists << listsTime;
+        }
+        return {median(whole), median(lists)};
+    }
+    double listsTime = 0;
 
     void openBoth()
     {
@@ -624,9 +647,11 @@ int main(int argc, char *argv[])
         out() << "  entry times shown      " << ms(a.showKept) << " from the kept value, " << ms(a.showLocal)
               << " through a local QDateTime" << Qt::endl;
         out() << "  save                   " << ms(a.saveToday) << " with \"Bugün\", " << ms(a.saveAll)
-              << " with \"Tümü\"" << Qt::endl;
+              << " with \"Tümü\"; lists brought up to date " << ms(a.saveListsToday) << ", "
+              << ms(a.saveListsAll) << Qt::endl;
         out() << "  exit                   " << ms(a.exitToday) << " with \"Bugün\", " << ms(a.exitAll)
-              << " with \"Tümü\"" << Qt::endl;
+              << " with \"Tümü\"; lists brought up to date " << ms(a.exitListsToday) << ", "
+              << ms(a.exitListsAll) << Qt::endl;
         if (&a != &all.last())
             continue;   // the floors hold for the largest database
         out() << "  goals:" << Qt::endl;

@@ -395,29 +395,38 @@ void RowStore::set(int row, const QVariantList &values)
         put(row, c, values.value(c));
 }
 
-QVector<int> RowStore::rowsWithIntegers(int column, const QVector<qint64> &sortedKeys) const
+void RowStore::copyRow(int from, int to)
 {
-    QVector<int> found;
-    if (sortedKeys.isEmpty())
-        return found;
-    const qint64 lowest = sortedKeys.first();
-    const qint64 highest = sortedKeys.last();
-    const int columns = columnCount();
-    for (size_t b = 0; b < m_blocks.size(); ++b) {
-        const Block &block = m_blocks[b];
-        const int first = int(b) << kBlockShift;
-        const int count = qMin(block.capacity, m_rows - first);
-        const quint64 *values = block.values(column);
-        const quint64 *nulls = block.nulls(column, columns);
-        for (int i = 0; i < count; ++i) {
-            const qint64 v = qint64(values[i]);
-            if (v < lowest || v > highest || !(nulls[i >> 6] & (quint64(1) << (i & 63))))
-                continue;
-            if (std::binary_search(sortedKeys.cbegin(), sortedKeys.cend(), v))
-                found.append(first + i);
+    if (from == to)
+        return;
+    for (int c = 0; c < columnCount(); ++c) {
+        slotRef(to, c) = slot(from, c);
+        setNull(to, c, isNull(from, c));
+        if (m_kinds[c] == Kind::Blob) {
+            m_blobContents.remove(blobKey(to, c));
+            if (const QVariant *content = blobContent(from, c))
+                m_blobContents.insert(blobKey(to, c), *content);
         }
     }
-    return found;
+}
+
+void RowStore::truncate(int rows)
+{
+    if (rows >= m_rows)
+        return;
+    rows = qMax(rows, 0);
+    // The rows dropped are left as a new row expects them: zero and NULL.
+    for (int row = rows; row < m_rows; ++row)
+        for (int c = 0; c < columnCount(); ++c) {
+            slotRef(row, c) = 0;
+            setNull(row, c, true);
+        }
+    for (auto it = m_blobContents.begin(); it != m_blobContents.end();)
+        it = int(it.key() >> 16) >= rows ? m_blobContents.erase(it) : std::next(it);
+    m_rows = rows;
+    const size_t blocksUsed = qMax<size_t>((size_t(m_rows) + kBlockRows - 1) >> kBlockShift, 1);
+    while (m_blocks.size() > blocksUsed)
+        m_blocks.pop_back();
 }
 
 double RowStore::number(int row, int column) const

@@ -15,7 +15,8 @@
 // per value, and dropping a list gives its memory back to the system.
 //
 // Rows are numbered in the order they were appended; a row replaced keeps
-// its number, a row no longer wanted is simply left behind until clear().
+// its number, a row no longer wanted is simply left behind until clear()
+// (or truncate(), when it is among the last).
 
 #include "data/fb/Firebird.h"
 
@@ -83,10 +84,11 @@ public:
     const QVariant *blobContent(int row, int column) const;
     void setBlobContent(int row, int column, const QVariant &content);
 
-    // The rows whose integer in `column` is one of `sortedKeys` (ascending),
-    // in order: one pass down the column, for finding a few keys among a
-    // million rows.
-    QVector<int> rowsWithIntegers(int column, const QVector<qint64> &sortedKeys) const;
+    // Row `to` takes the values of row `from` (a row read again replacing
+    // the one read before, which keeps its number).
+    void copyRow(int from, int to);
+    // Drops the rows from `rows` on (rows read for a moment).
+    void truncate(int rows);
 
     // The value as the dataset hands it out: qlonglong, double, QDateTime
     // (local), QDate, QTime, bool, QString; a blob not read yet as BlobRef.

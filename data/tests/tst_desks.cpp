@@ -91,6 +91,7 @@ private slots:
     void lostConnectionIsMadeAgainByTheNextAction();
     void failedRereadKeepsTheRows();
     void listsLearnWhatChanged();
+    void changedRowsAreFoundWhereverTheyAreListed();
 };
 
 void TestDesks::staleWritesAreGuarded_data()
@@ -522,6 +523,110 @@ void TestDesks::listsLearnWhatChanged()
     left->fullRefresh();
     QCOMPARE(contentOf(*left), rereadOf(*left));
     QCOMPARE(leftResets.count(), 2);
+}
+
+// Keys as the list shows them, in its order.
+QList<qint64> keysOf(const db::Dataset &list)
+{
+    QList<qint64> keys;
+    for (int r = 0; r < list.recordCount(); ++r)
+        keys << list.value(r, QStringLiteral("ID")).toLongLong();
+    return keys;
+}
+
+void TestDesks::changedRowsAreFoundWhereverTheyAreListed()
+{
+    // Visits stored out of key order: the list reads them that way.
+    CompanyFixture f;
+    TFrm_DataModule *dm = f.module();
+    f.scalar(QStringLiteral("select gen_id(GEN_ZIYARETCI_ID, 100) from RDB$DATABASE"));
+    const QList<int> stored{5, 2, 8, 1, 7, 3};
+    for (int id : stored) {
+        addVisit(f, id, QStringLiteral("Ziyaretçi %1").arg(id));
+        if (id != 3)
+            f.exec(QStringLiteral("update ZIYARETCI set CIKIS = :C, GIRIS_CIKIS = 2 where ID = :ID"),
+                   {{QStringLiteral("C"), kTheirExit}, {QStringLiteral("ID"), id}});
+    }
+    f.exec(QStringLiteral("update ZIYARETCI set RESIM = :R where ID = 5"), {{QStringLiteral("R"), QByteArray("eski")}});
+    db::Dataset *inside = dm->Tbl_Ziyaretci_Giris;
+    db::Dataset *left = dm->Tbl_Ziyaretci_Cikis;
+    inside->open();
+    left->open();
+    QCOMPARE(keysOf(*left), (QList<qint64>{5, 2, 8, 1, 7}));
+    QCOMPARE(left->value(0, QStringLiteral("RESIM")).toByteArray(), QByteArray("eski"));
+    QSignalSpy leftResets(left, &db::Dataset::reset);
+    QSignalSpy insideResets(inside, &db::Dataset::reset);
+    const auto sameAsReread = [](const db::Dataset &list) {
+        const QList<qint64> keys = keysOf(list);
+        return QSet<qint64>(keys.cbegin(), keys.cend()).size() == keys.size() && contentOf(list) == rereadOf(list);
+    };
+    const auto exit = [](OtherDesk &desk, int id) {
+        desk.run(QStringLiteral("update ZIYARETCI set CIKIS = :C, GIRIS_CIKIS = 2 where ID = :ID"),
+                 {{QStringLiteral("C"), kTheirExit}, {QStringLiteral("ID"), id}});
+    };
+    const auto comeBack = [](OtherDesk &desk, int id) {
+        desk.run(QStringLiteral("update ZIYARETCI set CIKIS = null, GIRIS_CIKIS = 1 where ID = :ID"),
+                 {{QStringLiteral("ID"), id}});
+    };
+
+    OtherDesk other(f.databasePath());
+    QVERIFY(left->locate(QStringLiteral("ID"), 7));
+    // Rows leave, change and come in, on either side of the current one.
+    comeBack(other, 2);
+    other.run(QStringLiteral("delete from ZIYARETCI where ID = 8"));
+    other.run(QStringLiteral("update ZIYARETCI set ADI_SOYADI = 'Deniz' where ID = 1"));
+    other.run(QStringLiteral("update ZIYARETCI set RESIM = :R where ID = 5"),
+              {{QStringLiteral("R"), QByteArray("yeni")}});
+    exit(other, 3);
+    addVisit(f, 4, QStringLiteral("Ziyaretçi 4"));
+    exit(other, 4);
+    left->fullRefresh();
+    QVERIFY(sameAsReread(*left));
+    QCOMPARE(keysOf(*left), (QList<qint64>{5, 1, 7, 3, 4}));
+    QCOMPARE(left->value(QStringLiteral("ID")).toLongLong(), 7);
+    QCOMPARE(left->value(0, QStringLiteral("RESIM")).toByteArray(), QByteArray("yeni"));
+
+    // A row gone comes back, a row come in since the read changes and goes.
+    exit(other, 2);
+    other.run(QStringLiteral("update ZIYARETCI set ADI_SOYADI = 'Ece' where ID = 4"));
+    comeBack(other, 3);
+    left->fullRefresh();
+    QVERIFY(sameAsReread(*left));
+    QCOMPARE(keysOf(*left), (QList<qint64>{5, 1, 7, 4, 2}));
+    comeBack(other, 4);
+    other.run(QStringLiteral("update ZIYARETCI set ADI_SOYADI = 'Filiz' where ID = 2"));
+    left->fullRefresh();
+    QVERIFY(sameAsReread(*left));
+    QCOMPARE(keysOf(*left), (QList<qint64>{5, 1, 7, 2}));
+
+    // A row this desk inserted amid the list, then rows after it changed.
+    inside->fullRefresh();
+    QVERIFY(inside->recordCount() >= 2);
+    inside->first();
+    {
+        db::UnitOfWork work(dm->Transaction, {inside});
+        inside->insert();
+        inside->setValue(QStringLiteral("ADI_SOYADI"), QStringLiteral("Gül"));
+        inside->setValue(QStringLiteral("GIRIS"), kEntry);
+        work.commit();
+    }
+    const qint64 added = inside->value(QStringLiteral("ID")).toLongLong();
+    QCOMPARE(keysOf(*inside).indexOf(added), 1);
+    const qint64 last = keysOf(*inside).last();
+    other.run(QStringLiteral("update ZIYARETCI set ADI_SOYADI = 'Hale' where ID = :ID"),
+              {{QStringLiteral("ID"), last}});
+    other.run(QStringLiteral("update ZIYARETCI set TEL = '555' where ID = :ID"), {{QStringLiteral("ID"), added}});
+    inside->fullRefresh();
+    QVERIFY(sameAsReread(*inside));
+    QCOMPARE(inside->value(QStringLiteral("ID")).toLongLong(), added);
+    exit(other, int(added));
+    inside->fullRefresh();
+    QVERIFY(sameAsReread(*inside));
+    QVERIFY(!keysOf(*inside).contains(added));
+
+    // Every step above followed the log: no list was read again whole.
+    QCOMPARE(leftResets.count(), 0);
+    QCOMPARE(insideResets.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDesks)
