@@ -5,9 +5,11 @@
 #include "data/modules/DataModul.h"
 #include "reports/GridExport.h"
 #include "reports/TanimliRapor.h"
+#include "staff/AttendanceMember.h"
 #include "staff/Departman.h"
 #include "staff/Personel_Karti.h"
 #include "staff/Personeller.h"
+#include "staff/pdks.h"
 #include "vehicles/Araclar.h"
 #include "vehicles/Member.h"
 #include "visitors/Member.h"
@@ -149,6 +151,26 @@ void registerStaffVisits()
     registerUnattendedList(staffList);
 }
 
+void registerAttendance()
+{
+    const widgets::StayKindSource kind = onDataModule(attendance::stayKind);
+    registerListWindow(3, listWindowOf(Frm_pdks, [kind](QWidget *owner) {
+                           auto *form = new TFrm_pdks(Frm_DataModule, owner);
+                           widgets::connectStayCommands(form, kind);
+                           return form;
+                       }));
+    registerStayGroup({3, QStringLiteral("pd_"), QStringLiteral("Personel"), false, kind,
+                       {QStringLiteral("pd_cikis"), QStringLiteral("Personel Çıkış : "),
+                        QString::fromLatin1(TFrm_pdks::CikisColumn), QStringLiteral("pd_ciksi_tumu"),
+                        [] { return Frm_pdks ? Frm_pdks->cxGridDBBandedTableView2() : nullptr; }}});
+    // The attendance lists keep no stored layout: they are written as designed.
+    const auto design = [] { return pdksDesign(Frm_DataModule); };
+    registerUnattendedList({QStringLiteral("pdks-giris"), design, false, QStringLiteral("cxButton5"), QString(),
+                            QStringLiteral("GIRIS")});
+    registerUnattendedList({QStringLiteral("pdks-cikis"), design, true, QStringLiteral("cxButton6"), QString(),
+                            QStringLiteral("CIKIS")});
+}
+
 }  // namespace
 
 Registry &registry()
@@ -207,6 +229,7 @@ void registerAllAreas()
     registerVisitors();
     registerVehicles();
     registerStaffVisits();
+    registerAttendance();
 
     // The "Tanımlar" menu of the toolbar.
     registerHandler(QStringLiteral("dxBarButton1Click"), [] { ShowZiyaretciKartiForm(); });

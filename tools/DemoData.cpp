@@ -5,6 +5,8 @@
 
 #include "data/fb/Firebird.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QColor>
 #include <QDateTime>
@@ -376,21 +378,34 @@ void fillDemoData(const QString &companyDatabase)
         }
     }
 
-    // --- attendance: closed days for everyone, today's arrivals still inside
-    const QList<QDate> workDays{today.addYears(-1), today.addMonths(-1), today.addDays(-7), today.addDays(-1), today};
+    // --- attendance: every working day of the last three weeks (and a day a
+    // month and a year ago) for the staff, a few absent now and then; today
+    // half of them are still inside, the others left already.
+    QList<QDate> workDays{today.addYears(-1), today.addMonths(-1)};
+    for (int back = 21; back >= 1; --back) {
+        const QDate day = today.addDays(-back);
+        if (day.dayOfWeek() <= 5)
+            workDays << day;
+    }
+    workDays << today;
     for (const QDate &day : workDays) {
         for (int s = 0; s < int(staff.size()); ++s) {
-            const QDateTime giris = at(day, 8, 10 + 3 * s, now);
+            if (day != today && (s + day.day()) % 9 == 0)
+                continue;   // on leave that day
+            QDateTime giris = at(day, 8, 3 * s + day.day() % 7, now);
+            if (day == today && giris.secsTo(now) < 3600)   // before the working day: earlier arrivals
+                giris = std::max(QDateTime(today, QTime(0, 0)), now.addSecs(-3600 - 600 * s));
             QVariantMap row{{QStringLiteral("PERSONEL_ID"), staff[s]}, {QStringLiteral("GIRIS"), giris}};
             if (day == today && s % 2 == 0) {
                 row.insert(QStringLiteral("GIRIS_CIKIS"), 1);
             } else {
-                QDateTime cikis = QDateTime(day, QTime(17, 30 + s));
+                const bool halfDay = s == 3 && day.dayOfWeek() == 5;
+                QDateTime cikis = QDateTime(day, halfDay ? QTime(13, 0) : QTime(17, 30 + s + day.day() % 5));
                 if (cikis > now)
                     cikis = giris.addSecs(giris.secsTo(now) / 2);
                 row.insert(QStringLiteral("CIKIS"), cikis);
                 row.insert(QStringLiteral("GIRIS_CIKIS"), 2);
-                if (s == 3)
+                if (halfDay)
                     row.insert(QStringLiteral("ACIKLAMA"), QStringLiteral("Öğleden sonra izinli."));
             }
             insertRow(t, QStringLiteral("PDKS"), QStringLiteral("GEN_PDKS_ID"), row);

@@ -9,6 +9,8 @@
 #include "data/dataset/Dataset.h"
 #include "data/modules/DataModul.h"
 #include "data/stays/StayKind.h"
+#include "staff/AttendanceMember.h"
+#include "staff/Pdks_Giris.h"
 #include "tests/support/CompanyFixture.h"
 #include "vehicles/Arac_Arsiv.h"
 #include "vehicles/Arac_Giris.h"
@@ -36,14 +38,17 @@ struct StayMember {
     QString caption;
     int height = 0;
     int exitHeight = 0;
-    // A text field the tests write, its form row, caption and length.
+    // A text field the tests write, its form row, caption and length (0:
+    // a memo, no length to exceed).
     QString labelField;
     QString labelRow;
     QString labelCaption;
     int labelLength = 0;
-    // A text field typed through its editor, and its row.
+    // A text field typed through a line editor, and its row; empty: none.
     QString typedField;
     QString typedRow;
+    bool card = true;               // hands out visitor cards
+    QString focusRow = QStringLiteral("cxDBVerticalGrid1DBEditorRow6");   // where the form starts
 };
 
 inline const QVector<StayMember> &stayMembers()
@@ -61,6 +66,12 @@ inline const QVector<StayMember> &stayMembers()
          QStringLiteral("Araç Bilgi Girişi"), 280, 350, QStringLiteral("ARAC_PLAKA"),
          QStringLiteral("cxDBVerticalGrid1DBEditorRow13"), QStringLiteral("Araç Plaka"), 30,
          QStringLiteral("TASIMA_SIRKETI"), QStringLiteral("cxDBVerticalGrid1DBEditorRow3")},
+        {QStringLiteral("pdks"), QStringLiteral("PDKS"), QStringLiteral("pd_"), attendance::stayKind,
+         [](TFrm_DataModule *dm, int mode) -> widgets::EntryForm * { return new TFrm_Pdks_Giris(dm, mode); },
+         [] { return static_cast<widgets::EntryForm *>(Frm_Pdks_Giris); }, [] { return PdksGirisMode; },
+         QStringLiteral("Personel Bilgi Girişi"), 200, 275, QStringLiteral("ACIKLAMA"),
+         QStringLiteral("cxDBVerticalGrid1DBEditorRow8"), QStringLiteral("Açıklamalar"), 0, QString(), QString(), false,
+         QStringLiteral("cxDBVerticalGrid1DBEditorRow1")},
     };
     return members;
 }

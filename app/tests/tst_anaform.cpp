@@ -222,6 +222,16 @@ void TestAnaForm::builtAreasAndDefinitionsAreWired()
     QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("a_kart_teslimi"))->text(),
              QStringLiteral("Ziyaretçi Kartı Teslimi"));
     QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("a_giris_duzenle"))->text(), QStringLiteral("Araç Giriş Düzenle"));
+    // Attendance: no card, so one item fewer; its "Tümü" keeps its own name.
+    const QList<QAction *> attendance = FRMANAFORM->dxNavBar1->items(3);
+    QVERIFY(FRMANAFORM->dxNavBar1->isGroupVisible(3));
+    QCOMPARE(attendance.size(), 15);
+    for (QAction *item : attendance)
+        QVERIFY2(item->isSeparator() || FRMANAFORM->hasHandler(item->objectName() + QStringLiteral("Click")),
+                 qPrintable(item->objectName()));
+    QCOMPARE(attendance.last()->objectName(), QStringLiteral("pd_ciksi_tumu"));
+    QCOMPARE(attendance.last()->text(), QStringLiteral("Personel Çıkış : Tümü"));
+    QCOMPARE(FRMANAFORM->dxNavBar1->item(QStringLiteral("pd_cikis_iptal"))->text(), QStringLiteral("Personel Çıkış İptal"));
     for (const char *entry : {"dxBarButton1", "dxBarButton2", "dxBarButton3", "dxBarButton4", "dxBarButton5",
                               "dxBarButton6"})
         QVERIFY2(FRMANAFORM->findChild<QAction *>(QLatin1String(entry))->isVisible(), entry);
@@ -229,6 +239,7 @@ void TestAnaForm::builtAreasAndDefinitionsAreWired()
     QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton1));
     QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton2));
     QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton3));
+    QVERIFY(bar->isButtonVisible(FRMANAFORM->dxBarLargeButton7));
 }
 
 void TestAnaForm::layoutsUnderTheShiftRule()

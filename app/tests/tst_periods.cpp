@@ -44,15 +44,19 @@ void TestPeriods::initTestCase_data()
     QTest::addColumn<int>("group");
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("captionPrefix");
-    QTest::addColumn<QString>("labelColumn");   // the label's column in the list narrowed
+    QTest::addColumn<QString>("labelColumn");   // a text column of the list narrowed
+    QTest::addColumn<QString>("allItem");       // "Tümü"
     QTest::addColumn<QString>("dateField");
     QTest::addColumn<QList<int>>("shownFirst"); // the rows listed when the window is shown
     QTest::newRow("ziyaretci") << 0 << 0 << "z_cikis" << "Ziyaretçi Çıkış : " << "cxGridDBBandedTableView1Column2"
-                               << "CIKIS" << QList<int>{2};
-    QTest::newRow("arac") << 1 << 1 << "a_cikis" << "Araç Çıkış : " << "cxGridDBBandedColumn2" << "CIKIS"
+                               << "z_cikis_tumu" << "CIKIS" << QList<int>{2};
+    QTest::newRow("arac") << 1 << 1 << "a_cikis" << "Araç Çıkış : " << "cxGridDBBandedColumn2" << "a_cikis_tumu"
+                          << "CIKIS" << QList<int>{2};
+    // The attendance family's "Tümü" is named apart from the others.
+    QTest::newRow("pdks") << 2 << 3 << "pd_cikis" << "Personel Çıkış : " << "grdsicil1" << "pd_ciksi_tumu" << "CIKIS"
                           << QList<int>{2};
     QTest::newRow("personel") << -1 << 2 << "p_giris" << "Ziyaretçi Giriş : " << "cxGridDBBandedTableView1Column4"
-                              << "GIRIS" << QList<int>{1, 2, 3};
+                              << "p_giris_tumu" << "GIRIS" << QList<int>{1, 2, 3};
 }
 
 void TestPeriods::init()
@@ -98,8 +102,10 @@ db::Dataset *TestPeriods::list() const
 void TestPeriods::runItem(const QString &suffix)
 {
     QFETCH_GLOBAL(QString, family);
-    const auto handler = areas::registry().handlers.value(family + suffix + QStringLiteral("Click"));
-    QVERIFY2(handler, qPrintable(family + suffix));
+    QFETCH_GLOBAL(QString, allItem);
+    const QString item = suffix == QLatin1String("_tumu") ? allItem : family + suffix;
+    const auto handler = areas::registry().handlers.value(item + QStringLiteral("Click"));
+    QVERIFY2(handler, qPrintable(item));
     handler();
 }
 
@@ -108,13 +114,14 @@ void TestPeriods::namesAndCaptions()
     QFETCH_GLOBAL(int, group);
     QFETCH_GLOBAL(QString, family);
     QFETCH_GLOBAL(QString, captionPrefix);
+    QFETCH_GLOBAL(QString, allItem);
     QCOMPARE(areas::registry().navigation[group].periodFamily, family);
     const QStringList captions{"Bugün", "Dün", "Bu Hafta", "Geçen Hafta", "Bu Ay", "Geçen Ay", "Bu Yıl", "Tümü"};
     const QStringList suffixes{"_bugun", "_dun", "_bu_hafta", "_gecen_hafta", "_bu_ay", "_gecen_ay", "_bu_yil", "_tumu"};
     const QStringList names = widgets::periodItemNames(family);
     QCOMPARE(names.size(), 8);
     for (int i = 0; i < 8; ++i) {
-        QCOMPARE(names[i], family + suffixes[i]);
+        QCOMPARE(names[i], i < 7 ? family + suffixes[i] : allItem);
         QCOMPARE(widgets::periodItemCaption(names[i]), captionPrefix + captions[i]);
         QVERIFY(areas::registry().handlers.contains(names[i] + QStringLiteral("Click")));
     }

@@ -2,7 +2,8 @@
 // vehicles, ...): the entry form in its three modes and the commands of the
 // member's navigation group, on a real company database. The database keeps
 // the card state and the duration; the form and commands only post and
-// commit. The members share one card table: a card out with one is out for all.
+// commit. The members with cards share one card table: a card out with one
+// is out for all.
 
 #include "app/Areas.h"
 #include "app/tests/StayMembers.h"
@@ -61,8 +62,14 @@ QStringList offeredCards(TFrm_DataModule *dm)
     return cards;
 }
 
-const QStringList kExitRows{QStringLiteral("vg_cikis_baslik"), QStringLiteral("vg_cikis"), QStringLiteral("vg_sure"),
-                            QStringLiteral("vg_kart_teslim")};
+// The rows shown only while an exit is registered; the card's last.
+QStringList exitRows(bool card)
+{
+    QStringList rows{QStringLiteral("vg_cikis_baslik"), QStringLiteral("vg_cikis"), QStringLiteral("vg_sure")};
+    if (card)
+        rows << QStringLiteral("vg_kart_teslim");
+    return rows;
+}
 
 }  // namespace
 
@@ -145,14 +152,15 @@ void TestStayCycle::wholeCycle()
     db::ScopedFixedClock clock(kMorning);
     ui::ScriptedPrompter prompter;
 
-    // New entry with a free card, through the navigation item: the form opens
-    // in mode 2 over a new row that starts now.
+    // New entry (with a free card), through the navigation item: the form
+    // opens in mode 2 over a new row that starts now.
     QPointer<widgets::EntryForm> form;
     QTimer::singleShot(0, [&] {
         form = m.formReference();
         QVERIFY(form && form->mode() == 2 && inside->state() == db::Dataset::State::Insert);
         QCOMPARE(inside->value(QStringLiteral("GIRIS")).toDateTime(), kMorning);
-        inside->setValue(QStringLiteral("ZIYARETCI_KART_ID"), 1);
+        if (m.card)
+            inside->setValue(QStringLiteral("ZIYARETCI_KART_ID"), 1);
         inside->setValue(m.labelField, QStringLiteral("Ayşe Yılmaz"));
         form->cxButton1->click();
     });
@@ -163,71 +171,80 @@ void TestStayCycle::wholeCycle()
     const QString select = QStringLiteral("select %1 from ") + m.table + QStringLiteral(" where ID = :ID");
     const auto column = [&](const char *name) { return scalar(f, select.arg(QLatin1String(name)), id); };
     QCOMPARE(column("GIRIS_CIKIS").toInt(), 1);
-    QCOMPARE(column("ZIYARETCI_KARTI_TESLIMI").toInt(), 1);
-    QCOMPARE(cardState(f, 1), 1);
+    if (m.card)
+        QCOMPARE(column("ZIYARETCI_KARTI_TESLIMI").toInt(), 1);
+    QCOMPARE(cardState(f, 1), m.card ? 1 : 0);
     QCOMPARE(inside->recordCount(), 1);
     QVERIFY(!dm->Tbl_ZK_Liste->isActive());
     for (db::Dataset *lookup : kind.lookups)
         QVERIFY(!lookup->isActive());
 
     // Correct it: typed through the grid's editor, still open when "&Tamam" is pressed.
-    form = openForm(m, dm, 1);
-    QVERIFY(form->cxDBVerticalGrid1->focusRow(m.typedRow));
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar ch : QStringLiteral("Öz Şirket"))  // keyClicks takes Latin-1 only
-        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    form->cxButton1->click();
-    QVERIFY(closes(m, form));
-    QCOMPARE(scalar(f, select.arg(m.typedField), id).toString(), QStringLiteral("Öz Şirket"));
+    if (!m.typedRow.isEmpty()) {
+        form = openForm(m, dm, 1);
+        QVERIFY(form->cxDBVerticalGrid1->focusRow(m.typedRow));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : QStringLiteral("Öz Şirket"))  // keyClicks takes Latin-1 only
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        form->cxButton1->click();
+        QVERIFY(closes(m, form));
+        QCOMPARE(scalar(f, select.arg(m.typedField), id).toString(), QStringLiteral("Öz Şirket"));
+    }
 
     // Exit 90 minutes later, cancelled: inside as before.
     clock.advance(90 * 60);
     form = openForm(m, dm, 3);
     QCOMPARE(inside->value(QStringLiteral("SURE")).toDouble(), 1.5);
     QCOMPARE(form->cxDBVerticalGrid1->displayText(QStringLiteral("vg_sure")), QStringLiteral("1.50 Saat"));
-    QCOMPARE(form->cxDBVerticalGrid1->displayText(QStringLiteral("vg_kart_teslim")), QStringLiteral("TESLİM EDİLDİ"));
-    QCOMPARE(cardState(f, 1), 1);  // nothing committed yet
+    if (m.card) {
+        QCOMPARE(form->cxDBVerticalGrid1->displayText(QStringLiteral("vg_kart_teslim")), QStringLiteral("TESLİM EDİLDİ"));
+        QCOMPARE(cardState(f, 1), 1);  // nothing committed yet
+    }
     form->cxButton2->click();
     QVERIFY(closes(m, form));
     QVERIFY(column("CIKIS").isNull());
-    QCOMPARE(column("ZIYARETCI_KARTI_TESLIMI").toInt(), 1);
-    QCOMPARE(cardState(f, 1), 1);
+    QCOMPARE(column(m.card ? "ZIYARETCI_KARTI_TESLIMI" : "GIRIS_CIKIS").toInt(), 1);
+    QCOMPARE(cardState(f, 1), m.card ? 1 : 0);
     QCOMPARE(inside->recordCount(), 1);
     QVERIFY(inside->isNull(QStringLiteral("CIKIS")));
 
-    // Exit saved with the card kept.
+    // Exit saved (with the card kept).
     form = openForm(m, dm, 3);
-    inside->setValue(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 1);
+    if (m.card)
+        inside->setValue(QStringLiteral("ZIYARETCI_KARTI_TESLIMI"), 1);
     form->cxButton1->click();
     QVERIFY(closes(m, form));
     QCOMPARE(column("GIRIS_CIKIS").toInt(), 2);
     QCOMPARE(column("SURE").toDouble(), 1.5);
     QCOMPARE(inside->recordCount(), 0);
     QCOMPARE(kind.left->recordCount(), 1);
-    QCOMPARE(cardState(f, 1), 1);
+    QCOMPARE(cardState(f, 1), m.card ? 1 : 0);
 
     // The card comes back later; taken again, the message comes again.
-    run(QStringLiteral("kart_teslimi"));
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Ziyaretçi Kartı Teslim Alındı.")});
-    QCOMPARE(prompter.last().caption, QStringLiteral("Bilgi"));
-    QCOMPARE(prompter.last().icon, ui::Icon::Information);
-    QCOMPARE(column("ZIYARETCI_KARTI_TESLIMI").toInt(), 2);
-    QCOMPARE(cardState(f, 1), 0);
-    run(QStringLiteral("kart_teslimi"));
-    QCOMPARE(prompter.count(), 2);
-    QCOMPARE(prompter.last().text, QStringLiteral("Ziyaretçi Kartı Teslim Alındı."));
+    if (m.card) {
+        run(QStringLiteral("kart_teslimi"));
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Ziyaretçi Kartı Teslim Alındı.")});
+        QCOMPARE(prompter.last().caption, QStringLiteral("Bilgi"));
+        QCOMPARE(prompter.last().icon, ui::Icon::Information);
+        QCOMPARE(column("ZIYARETCI_KARTI_TESLIMI").toInt(), 2);
+        QCOMPARE(cardState(f, 1), 0);
+        run(QStringLiteral("kart_teslimi"));
+        QCOMPARE(prompter.count(), 2);
+        QCOMPARE(prompter.last().text, QStringLiteral("Ziyaretçi Kartı Teslim Alındı."));
+    }
 
-    // The exit was an error after all: inside again, holding the card.
+    // The exit was an error after all: inside again (holding the card).
     prompter.clear();
     run(QStringLiteral("cikis_iptal"));
     QCOMPARE(prompter.count(), 0);
     QVERIFY(column("CIKIS").isNull());
     QCOMPARE(column("GIRIS_CIKIS").toInt(), 1);
-    QCOMPARE(column("ZIYARETCI_KARTI_TESLIMI").toInt(), 1);
+    if (m.card)
+        QCOMPARE(column("ZIYARETCI_KARTI_TESLIMI").toInt(), 1);
     QCOMPARE(column("GIRIS").toDateTime(), kMorning);
-    QCOMPARE(cardState(f, 1), 1);
+    QCOMPARE(cardState(f, 1), m.card ? 1 : 0);
     QCOMPARE(kind.left->recordCount(), 0);
     QCOMPARE(inside->recordCount(), 1);
 
@@ -271,10 +288,12 @@ void TestStayCycle::modeShapes()
     auto form = openForm(m, dm, mode);
     QCOMPARE(form->windowTitle(), m.caption);
     QCOMPARE(form->size(), QSize(412, mode == 3 ? m.exitHeight : m.height));
-    QCOMPARE(offeredCards(dm), cards);
-    for (const QString &row : kExitRows)
+    QCOMPARE(offeredCards(dm), m.card ? cards : QStringList());
+    for (const QString &row : exitRows(m.card))
         QCOMPARE(form->cxDBVerticalGrid1->row(row)->isVisible(), mode == 3);
-    QCOMPARE(form->cxDBVerticalGrid1->focusedRow()->objectName(), QStringLiteral("cxDBVerticalGrid1DBEditorRow6"));
+    if (!m.card)
+        QVERIFY(!form->cxDBVerticalGrid1->row(QStringLiteral("vg_kart_teslim")));
+    QCOMPARE(form->cxDBVerticalGrid1->focusedRow()->objectName(), m.focusRow);
     QVERIFY(form->cxDBVerticalGrid1->activeEditor());
     // Every visible row fits: the grid never scrolls.
     QVERIFY(form->cxDBVerticalGrid1->contentHeight() <= form->cxDBVerticalGrid1->height());
@@ -389,24 +408,25 @@ void TestStayCycle::commandsOnStaysChangedElsewhere_data()
     QTest::addColumn<QString>("told");
     QTest::addColumn<QString>("check");       // a select of stay 1, as the other desk left it
     QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("card");           // a case of members with cards
 
     const QString changed = QStringLiteral("Bu kayıt başka bir bilgisayarda değiştirilmiş ya da silinmiş.");
     const QString keptCard;  // left with card K1 still in hand
     const QString returnedCard = QStringLiteral("update %1 set ZIYARETCI_KARTI_TESLIMI = 2 where ID = 1");
     QTest::newRow("card return of a stay deleted elsewhere")
         << keptCard << "delete from %1 where ID = 1" << "kart_teslimi" << changed
-        << "select count(*) from %1 where ID = 1" << QVariant(0);
+        << "select count(*) from %1 where ID = 1" << QVariant(0) << true;
     QTest::newRow("card return already made elsewhere")
         << keptCard << returnedCard << "kart_teslimi" << changed
-        << "select ZIYARETCI_KARTI_TESLIMI from %1 where ID = 1" << QVariant(2);
+        << "select ZIYARETCI_KARTI_TESLIMI from %1 where ID = 1" << QVariant(2) << true;
     QTest::newRow("exit cancelled elsewhere, then here")
         << keptCard << "update %1 set GIRIS_CIKIS = 1, CIKIS = null where ID = 1" << "cikis_iptal" << changed
-        << "select GIRIS_CIKIS from %1 where ID = 1" << QVariant(1);
+        << "select GIRIS_CIKIS from %1 where ID = 1" << QVariant(1) << false;
     // The card handed back at the exit went to a new stay since.
     QTest::newRow("exit cancellation with the card in another hand")
         << returnedCard << "insert into %1 (ID, GIRIS, ZIYARETCI_KART_ID) values (2, current_timestamp, 1)"
         << "cikis_iptal" << "Bu ziyaretçi kartı başka bir ziyaretçide."
-        << "select GIRIS_CIKIS from %1 where ID = 1" << QVariant(2);
+        << "select GIRIS_CIKIS from %1 where ID = 1" << QVariant(2) << true;
 }
 
 void TestStayCycle::commandsOnStaysChangedElsewhere()
@@ -417,11 +437,15 @@ void TestStayCycle::commandsOnStaysChangedElsewhere()
     QFETCH(QString, told);
     QFETCH(QString, check);
     QFETCH(QVariant, expected);
+    QFETCH(bool, card);
     CompanyFixture &f = *m_fixture;
     const StayMember &m = member();
+    if (card && !m.card)
+        QSKIP("a member without cards");
     addCards(f);
     addStay(f, m, 1, QStringLiteral("Cem Öz"), kMorning, kMorning.addSecs(3600));
-    f.exec(QStringLiteral("update %1 set ZIYARETCI_KART_ID = 1 where ID = 1").arg(m.table));
+    if (m.card)
+        f.exec(QStringLiteral("update %1 set ZIYARETCI_KART_ID = 1 where ID = 1").arg(m.table));
     if (!before.isEmpty())
         f.exec(before.arg(m.table));
     openLists(kind);
@@ -455,16 +479,23 @@ void TestStayCycle::failedCommandLeavesNothingPending()
     // The cancellation of the first exit fails: the other desk holds the row.
     QVERIFY(left->locate(QStringLiteral("ID"), 1));
     OtherDesk other(f.databasePath());
-    other.run(QStringLiteral("update %1 set TEL = '1' where ID = 1").arg(m.table), {}, true);
+    other.run(QStringLiteral("update %1 set ACIKLAMA = '1' where ID = 1").arg(m.table), {}, true);
     run(QStringLiteral("cikis_iptal"));
     QCOMPARE(prompter.texts().size(), 1);
     QCOMPARE(left->state(), db::Dataset::State::Browse);
     other.commit();
 
-    // The next row and the next command carry nothing of it.
+    // The next row and the next command (the same one, without cards) carry
+    // nothing of it.
     QVERIFY(left->locate(QStringLiteral("ID"), 2));
-    run(QStringLiteral("kart_teslimi"));
-    QCOMPARE(prompter.last().text, QStringLiteral("Ziyaretçi Kartı Teslim Alındı."));
+    if (m.card) {
+        run(QStringLiteral("kart_teslimi"));
+        QCOMPARE(prompter.last().text, QStringLiteral("Ziyaretçi Kartı Teslim Alındı."));
+    } else {
+        run(QStringLiteral("cikis_iptal"));
+        QCOMPARE(prompter.texts().size(), 1);
+        QCOMPARE(scalar(f, QStringLiteral("select GIRIS_CIKIS from %1 where ID = 2").arg(m.table)).toInt(), 1);
+    }
     QCOMPARE(scalar(f, QStringLiteral("select GIRIS_CIKIS from %1 where ID = 1").arg(m.table)).toInt(), 2);
     QVERIFY(!scalar(f, QStringLiteral("select CIKIS from %1 where ID = 1").arg(m.table)).isNull());
 }
@@ -510,6 +541,8 @@ void TestStayCycle::formEndsWhenTheConnectionIsLost()
 void TestStayCycle::textTooLongNamesTheField()
 {
     const StayMember &m = member();
+    if (m.labelLength == 0)
+        QSKIP("no text field of limited length");
     openLists(kind);
     ui::ScriptedPrompter prompter;
     auto form = openForm(m, dm, 2);
@@ -539,8 +572,10 @@ void TestStayCycle::guardsOnEmptyLists()
     const StayMember &m = member();
     db::ScopedFixedClock clock(kMorning);
     ui::ScriptedPrompter prompter;
-    const QStringList items{QStringLiteral("giris_duzenle"), QStringLiteral("giris_sil"), QStringLiteral("cikis"),
-                            QStringLiteral("cikis_iptal"), QStringLiteral("kart_teslimi")};
+    QStringList items{QStringLiteral("giris_duzenle"), QStringLiteral("giris_sil"), QStringLiteral("cikis"),
+                      QStringLiteral("cikis_iptal")};
+    if (m.card)
+        items << QStringLiteral("kart_teslimi");
 
     // Before the member's list window has shown its lists, every command,
     // the new entry too, does nothing at all.
@@ -583,7 +618,8 @@ void TestStayCycle::guardsOnEmptyLists()
     kind.left->setFilter(today);
     check("filtered lists");
     QCOMPARE(scalar(f, QStringLiteral("select GIRIS_CIKIS from %1 where ID = 2").arg(m.table)).toInt(), 2);
-    QCOMPARE(scalar(f, QStringLiteral("select ZIYARETCI_KARTI_TESLIMI from %1 where ID = 2").arg(m.table)).toInt(), 1);
+    if (m.card)
+        QCOMPARE(scalar(f, QStringLiteral("select ZIYARETCI_KARTI_TESLIMI from %1 where ID = 2").arg(m.table)).toInt(), 1);
     QCOMPARE(scalar(f, QStringLiteral("select count(*) from %1").arg(m.table)).toInt(), 2);
 }
 
@@ -617,6 +653,8 @@ void TestStayCycle::oneCardAcrossMembers()
 {
     CompanyFixture &f = *m_fixture;
     const StayMember &m = member();
+    if (!m.card)
+        QSKIP("a member without cards");
     addCards(f);
     openLists(kind);
     ui::ScriptedPrompter prompter;
@@ -627,7 +665,7 @@ void TestStayCycle::oneCardAcrossMembers()
     QCOMPARE(cardState(f, 1), 1);
 
     for (const StayMember &o : stayMembers()) {
-        if (o.name == m.name)
+        if (o.name == m.name || !o.card)
             continue;
         const stays::StayKind theirs = o.kind(dm);
         openLists(theirs);

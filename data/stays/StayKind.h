@@ -11,7 +11,8 @@
 // them. No windows here: what the commands say or ask goes through Prompts,
 // and the entry form is opened through the member's openEntryForm.
 //
-// Declaring a member (see visitors/Member.cpp, vehicles/Member.cpp):
+// Declaring a member (see visitors/Member.cpp, vehicles/Member.cpp,
+// staff/AttendanceMember.cpp):
 //   - a function of the company data module that returns its StayKind:
 //     its two lists, the fields it differs in (cardReturnField empty when
 //     the member hands out no card), its card list and look-ups, the text of
@@ -25,7 +26,7 @@
 //   - in its block of app/Areas.cpp: the navigation group, the command
 //     prefix ("z_", "a_", "pd_"), the period family and the list window.
 // A member whose entry form works differently (attendance posts every
-// change) overrides the form's button handlers; the session's steps stay.
+// change at once) adds its handlers to the form; the session's steps stay.
 
 #include <QString>
 #include <QStringList>

@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QWidget>
+#include <QtTest>
 
 namespace testsupport {
 
@@ -93,6 +94,15 @@ QStringList clippedCaptions(const QWidget *root)
         }
     }
     return clipped;
+}
+
+void addListWindowSizes()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("shownAtDesk");
+    QTest::newRow("design") << QSize(735, 609) << false;
+    QTest::newRow("1366x768") << kDeskPanel << true;
+    QTest::newRow("1280x720") << QSize(1069, 642) << true;
 }
 
 }  // namespace testsupport

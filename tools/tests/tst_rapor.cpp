@@ -38,6 +38,7 @@ private slots:
     void spreadsheetAsTheGridShows();
     void vehicleLists();
     void staffList();
+    void attendanceLists();
     void refusals_data();
     void refusals();
 
@@ -230,6 +231,40 @@ void TestRapor::staffList()
     QVERIFY2(period.err.contains(QStringLiteral("\"personel\" listesi döneme göre daraltılamaz")), qPrintable(period.err));
 }
 
+// The attendance lists: the staff inside to PDF through the attendance
+// template, the periods that ended as the window opens (today) and over
+// every period.
+void TestRapor::attendanceLists()
+{
+    const QString staff = QStringLiteral("SELECT PERSONEL.PERSONEL_ADI FROM PDKS JOIN PERSONEL ON PERSONEL.ID = PDKS.PERSONEL_ID");
+    const QStringList inside = names(QStringLiteral("GIRIS_CIKIS = 1"), staff);
+    QVERIFY(!inside.isEmpty());
+    const QString pdf = m_dir.filePath(QStringLiteral("personel-giris.pdf"));
+    const ToolResult r = rapor({"--liste", "pdks-giris", "--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral(" %1 satır").arg(inside.size())));
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("PERSONEL GİRİŞ ÇIKIŞ LİSTESİ")));
+    for (const QString &name : inside)
+        QVERIFY2(text.contains(name), qPrintable(name + "\n" + text));
+
+    const int today = int(names(QStringLiteral("GIRIS_CIKIS = 2 AND CIKIS >= CURRENT_DATE AND CIKIS < CURRENT_DATE + 1"),
+                                staff).size());
+    const int all = int(names(QStringLiteral("GIRIS_CIKIS = 2"), staff).size());
+    QVERIFY(today > 0 && all > today);
+    const QString csv = m_dir.filePath(QStringLiteral("cikan-personel.csv"));
+    const ToolResult opened = rapor({"--liste", "pdks-cikis", "--csv", csv});
+    QVERIFY2(opened.code == 0, qPrintable(opened.err));
+    QVERIFY2(opened.out.contains(QStringLiteral(" %1 satır").arg(today)), qPrintable(opened.out));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).startsWith(QStringLiteral("Çıkış Zamanı;Sicil No;Personel Adı;")));
+    const QString xls = m_dir.filePath(QStringLiteral("cikan-personel.xls"));
+    const ToolResult everything = rapor({"--liste", "pdks-cikis", "--donem", "tumu", "--xls", xls});
+    QVERIFY2(everything.code == 0, qPrintable(everything.err));
+    QCOMPARE(testsupport::XlsBook(xls).rowCount(0), all + 1);
+}
+
 void TestRapor::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -247,8 +282,6 @@ void TestRapor::refusals_data()
                                      << QByteArray("admin\n") << 2 << "\"YOK\" kodlu bir firma yok";
     QTest::newRow("unknown list") << QStringList{"--liste", "misafir", "--pdf", pdf} << QByteArray("admin\n") << 1
                                   << "Bilinmeyen liste: \"misafir\"";
-    QTest::newRow("area not there yet") << QStringList{"--liste", "pdks-giris", "--pdf", pdf} << QByteArray("admin\n") << 1
-                                        << "\"pdks-giris\" listesi bu sürümde henüz yazılamıyor";
     QTest::newRow("unknown period") << QStringList{"--liste", "ziyaretci-cikis", "--donem", "yarin", "--pdf", pdf}
                                     << QByteArray("admin\n") << 1 << "Bilinmeyen dönem: \"yarin\"";
     QTest::newRow("no output") << QStringList{"--liste", "ziyaretci-giris"} << QByteArray("admin\n") << 1

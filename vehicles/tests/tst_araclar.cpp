@@ -123,12 +123,7 @@ private slots:
 
 void TestAraclar::insideAndTodaysExits_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("shownAtDesk");   // every caption must be whole
-    QTest::newRow("design") << QSize(735, 609) << false;
-    // The client panel of the main window on a 1366x768 and a 1280x720 screen.
-    QTest::newRow("1366x768") << QSize(1155, 690) << true;
-    QTest::newRow("1280x720") << QSize(1069, 642) << true;
+    testsupport::addListWindowSizes();
 }
 
 void TestAraclar::insideAndTodaysExits()
@@ -179,7 +174,7 @@ void TestAraclar::insideAndTodaysExits()
 void TestAraclar::menusAndButtons()
 {
     Desk d;
-    d.open(QSize(1155, 690));
+    d.open(testsupport::kDeskPanel);
     const auto texts = [](QMenu *menu) {
         QStringList list;
         for (QAction *a : menu->actions())
@@ -208,7 +203,7 @@ void TestAraclar::photographGoesToTheVehicleInside()
 {
     testsupport::ScopedPictureCamera camera;
     Desk d;
-    d.open(QSize(1155, 690));
+    d.open(testsupport::kDeskPanel);
     TFrm_Araclar *w = d.w;
     w->cxButton1->click();
 

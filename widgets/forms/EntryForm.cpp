@@ -53,6 +53,8 @@ EntryForm::EntryForm(const EntryFormDesign &design, const stays::StayKind &kind,
                                              : cxDBVerticalGrid1->addRow(r.name, r.caption, r.field, r.editor);
         if (r.readOnly)
             row->setReadOnly(true);
+        if (r.height > 0)
+            row->setHeight(r.height);
         if (r.exitOnly)
             row->setVisible(mode == EntryExit);
     }

@@ -11,8 +11,8 @@
 // box, and neither Enter nor Esc ends the form (Enter moves to the next row).
 //
 // Members state their rows and heights and hand over their StayKind and the
-// mode. A member that needs more (attendance posts every change) overrides
-// the button handlers.
+// mode. A member that needs more (attendance posts every change at once)
+// adds its handlers; the button handlers are virtual for the same reason.
 
 #include "widgets/propertygrid/EditorProperties.h"
 
@@ -49,6 +49,7 @@ struct EntryFormRow {
     EditorProperties editor;
     bool exitOnly = false;      // shown only while an exit is registered
     bool readOnly = false;      // shown, never takes the focus
+    int height = 0;             // pixels; 0: the grid's row height
 
     static EntryFormRow heading(const QString &name, const QString &caption)
     {
@@ -69,6 +70,7 @@ struct EntryFormRow {
     }
     EntryFormRow &onlyOnExit() { exitOnly = true; return *this; }
     EntryFormRow &shownOnly() { readOnly = true; return *this; }
+    EntryFormRow &withHeight(int pixels) { height = pixels; return *this; }
 };
 
 // The rows shown only while an exit is registered: the heading, "Çıkış

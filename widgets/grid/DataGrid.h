@@ -138,6 +138,9 @@ public:
     // The filter row as the operator uses it.
     void setFilterRowText(const QString &column, const QString &text);
     QString filterRowText(const QString &column) const;
+    // Gives the keyboard focus to the column's cell of the filter row, so
+    // the operator types the condition at once. False without such a cell.
+    bool focusFilterRow(const QString &column);
     // A column header's drop-down: "(Tümü)" then the distinct displayed
     // values of the rows that pass the filter; choosing one filters on it.
     QStringList headerFilterValues(const QString &column) const;

@@ -212,6 +212,16 @@ QString DataGrid::filterRowText(const QString &columnName) const
     return {};
 }
 
+bool DataGrid::focusFilterRow(const QString &columnName)
+{
+    QWidget *editor = m_filterEditors.value(findColumn(columnName));
+    if (!editor || !editor->isEnabled())
+        return false;
+    m_promptLabel->hide();
+    editor->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_promptLabel && event->type() == QEvent::MouseButtonPress) {
