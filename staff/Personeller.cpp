@@ -22,7 +22,6 @@ using widgets::ListAction;
 using widgets::ListButtonDesign;
 
 constexpr int DepartmentBarHeight = 32;
-const QColor DarkBar(105, 105, 105);   // the headings' dark shadow
 
 QVector<ListButtonDesign> bandButtons(const QString &print, const QString &reportTemplate, const QString &excel)
 {
@@ -184,10 +183,7 @@ TFrm_Personeller::TFrm_Personeller(TFrm_DataModule *dm, QWidget *parent)
 
     auto *bar = new QFrame(top);
     bar->setFixedHeight(DepartmentBarHeight);
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, DarkBar);
-    bar->setPalette(pal);
-    bar->setAutoFillBackground(true);
+    paintAsHeading(bar);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(3, 3, 3, 3);
     barLayout->setSpacing(3);

@@ -135,6 +135,17 @@ void TestPersoneller::firstShowFollowsTheChain()
 {
     Desk d;
     d.open();
+    // Under the departments, a 32-pixel bar as dark as the list headings.
+    QWidget *bar = d.w->cxButton1->parentWidget();
+    QCOMPARE(d.w->cxButton2->parentWidget(), bar);
+    QCOMPARE(bar->height(), 32);
+    QCOMPARE(bar->geometry().top(), d.w->cxGrid3->geometry().bottom() + 1);
+    const QWidget *heading = d.w->findChild<QWidget *>(QStringLiteral("Panel1"));
+    QVERIFY(heading && bar->autoFillBackground());
+    QCOMPARE(bar->backgroundRole(), heading->backgroundRole());
+    QCOMPARE(bar->palette().color(bar->backgroundRole()), heading->palette().color(heading->backgroundRole()));
+    QCOMPARE(bar->grab().toImage().pixelColor(1, 1), heading->palette().color(heading->backgroundRole()));
+
     // The first department's staff, each with the department's name and
     // the active flag in words; the visits are the first staff member's.
     QCOMPARE(d.staffNames(), (QStringList{QStringLiteral("ALİ KAYA"), QStringLiteral("VELİ ŞEN")}));

@@ -310,6 +310,11 @@ void ListWindow::setRightTop(QWidget *top, bool fills)
     }
 }
 
+void ListWindow::paintAsHeading(QWidget *bar)
+{
+    setBackground(bar, HeadingColor);
+}
+
 QPushButton *ListWindow::makeButton(const ListButtonDesign &design, QWidget *parent, bool lowerList)
 {
     auto *button = new QPushButton(design.caption, parent);

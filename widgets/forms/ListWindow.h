@@ -177,6 +177,8 @@ public:
     // photograph (a window designed without the camera). With `fills` it
     // takes the height the photograph and the details leave.
     void setRightTop(QWidget *top, bool fills);
+    // Gives a bar of the area's own part the headings' dark background.
+    static void paintAsHeading(QWidget *bar);
 
     // A button or menu item by objectName (null when none).
     QPushButton *button(const QString &objectName) const;

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 
 namespace widgets {
@@ -99,7 +100,15 @@ void DataGrid::updateFilterUi()
         const QSignalBlocker block(m_panelSwitch);
         m_panelSwitch->setChecked(f.isActive());
     }
-    m_panel->setVisible(show);
+    if (m_panel->isHidden() == show) {
+        m_panel->setVisible(show);
+        // The panel takes its height from the rows' area at once, and the
+        // focused row stays in sight above it.
+        if (layout())
+            layout()->activate();
+        if (m_main->currentIndex().isValid())
+            m_main->scrollTo(m_main->currentIndex());
+    }
     for (GridView *v : {m_main, m_left, m_right})
         v->horizontalHeader()->viewport()->update();
     updatePrompt();

@@ -5,6 +5,7 @@
 #include "widgets/grid/GridDelegate.h"
 #include "widgets/grid/GridHeader.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -209,9 +210,36 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         m_grid->ensureEditor();
 }
 
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    alignTopRow();
+}
+
+// Scrolled to the end, QTableView puts the last row against the bottom edge
+// as measured by the hidden row header, whose size lags behind the rows' area
+// once the filter row or the filter panel changes it: the top row then lay
+// half under the filter row, or the last one under the bottom edge. The
+// scroll bar's range already lets the last rows fit whole, so every position,
+// the last included, starts with a whole row at the top.
+void GridView::alignTopRow()
+{
+    if (verticalScrollMode() != ScrollPerItem)
+        return;
+    QHeaderView *rows = verticalHeader();
+    const int value = verticalScrollBar()->value();
+    if (value < 0 || value >= rows->count())
+        return;
+    const int before = rows->offset();
+    rows->setOffsetToSectionPosition(value);
+    if (rows->offset() != before)
+        viewport()->update();
+}
+
 void GridView::updateGeometries()
 {
     QTableView::updateGeometries();
+    alignTopRow();
     if (!isBandView())
         m_grid->layoutBands();
 }

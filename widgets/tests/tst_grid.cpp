@@ -146,6 +146,7 @@ private slots:
     void headerDropDownClosesWithoutChoosing();
     void currentRowStaysHighlighted();
     void sortedColumnShowsItsArrow();
+    void focusedRowInSightAfterFiltering();
 
 private:
     std::unique_ptr<db::Dataset> visitDataset();
@@ -916,6 +917,57 @@ void tst_Grid::sortedColumnShowsItsArrow()
     QCOMPARE(grid.sortColumn(), name);
     QCOMPARE(left->sortIndicatorSection(), name);
     QVERIFY(arrowShown(grid.view(), name));
+}
+
+// Narrowed by the filter row, a long list scrolled to its focused row shows
+// it whole above the bottom edge, and no row half under the filter row.
+void tst_Grid::focusedRowInSightAfterFiltering()
+{
+    for (int r = 0; r < 60; ++r)
+        db::execute(m_transaction.get(),
+                    QStringLiteral("INSERT INTO ZIYARETCI (ID, ADI_SOYADI, GIRIS, GIRIS_CIKIS) VALUES (:ID, :AD, :GIRIS, 1)"),
+                    {{QStringLiteral("ID"), 100 + r},
+                     {QStringLiteral("AD"), r % 2 ? QStringLiteral("Ali Vural") : QStringLiteral("Ayşe Kaya")},
+                     {QStringLiteral("GIRIS"), kNow.addSecs(-60 * r)}});
+    db::Dataset inside(QStringLiteral("Tbl_Ziyaretci_Giris"), m_transaction.get());
+    inside.setSelectSql(QStringLiteral("select departman.departman_adi, ziyaretci.* from ziyaretci "
+                                       "left outer join departman on (ziyaretci.departman_id = departman.id) "
+                                       "where giris_cikis=1"));
+    inside.open();
+    DataGrid grid;
+    grid.setColumns(visitColumns());
+    grid.setFilterRowVisible(true, QStringLiteral("Arama ve Filtreleme için tıklayınız ..."));
+    grid.setDataset(&inside);
+    grid.resize(700, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTableView *view = grid.view();
+    const auto rowRect = [&](QTableView *v, int row) { return v->visualRect(grid.model()->index(row, 2)); };
+    const auto topRowWhole = [&](QTableView *v) {
+        for (int row = 0; row < grid.rowCount(); ++row)
+            if (const QRect r = rowRect(v, row); r.top() < 0 && r.bottom() >= 0)
+                return false;
+        return true;
+    };
+
+    // The focused row stays the last "Ayşe Kaya" while the list narrows to hers.
+    int last = grid.rowCount() - 1;
+    while (grid.cellText(last, QStringLiteral("colAd")) != QStringLiteral("Ayşe Kaya"))
+        --last;
+    grid.focusCell(grid.datasetRow(last), QStringLiteral("colAd"));
+    for (const QString &typed : {QStringLiteral("A"), QStringLiteral("Ay")}) {
+        grid.setFilterRowText(QStringLiteral("colAd"), typed);
+        QVERIFY(grid.rowCount() > 2 * view->viewport()->height() / rowRect(view, 0).height());
+        const QRect focused = rowRect(view, grid.viewRow(inside.currentRow()));
+        QVERIFY2(focused.top() >= 0 && focused.bottom() < view->viewport()->height(),
+                 qPrintable(QStringLiteral("%1: focused row at %2..%3 of %4")
+                                .arg(typed).arg(focused.top()).arg(focused.bottom()).arg(view->viewport()->height())));
+        // The rows begin right under the filter row, in the fixed bands too.
+        QCOMPARE(view->viewport()->mapTo(&grid, QPoint(0, 0)).y(),
+                 view->horizontalHeader()->mapTo(&grid, QPoint(0, view->horizontalHeader()->height())).y());
+        for (QTableView *v : {view, grid.leftBandView(), grid.rightBandView()})
+            QVERIFY(topRowWhole(v));
+    }
 }
 
 QTEST_MAIN(tst_Grid)
