@@ -27,7 +27,7 @@ QVector<ListButtonDesign> bandButtons(const QString &print, const QString &repor
 {
     return {
         ListButtonDesign::print(print, reportTemplate),
-        {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::ExportList, false, 0},
+        ListButtonDesign::exportList(excel),
     };
 }
 
@@ -103,12 +103,8 @@ widgets::ListWindowDesign personellerDesign(TFrm_DataModule *dm)
     widgets::ListWindowDesign s;
     s.formName = QStringLiteral("Frm_Personeller");
     s.caption = QStringLiteral("Personeller");
-    s.clientSize = QSize(735, 609);
-    s.filterRowPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
 
     widgets::ListPaneDesign &up = s.upper;
-    up.headingName = QStringLiteral("Panel1");
-    up.labelName = QStringLiteral("Label1");
     up.caption = QStringLiteral("PERSONEL LİSTESİ");
     up.headingIcon = QStringLiteral("staff");
     up.buttons = bandButtons(QStringLiteral("cxButton5"), QLatin1String(reports::kStaffTemplate),
@@ -123,8 +119,6 @@ widgets::ListWindowDesign personellerDesign(TFrm_DataModule *dm)
     up.detailed = false;   // the photograph and the details are the visit's
 
     widgets::ListPaneDesign &down = s.lower;
-    down.headingName = QStringLiteral("Panel2");
-    down.labelName = QStringLiteral("Label2");
     down.caption = QStringLiteral("ZİYARETÇİ LİSTESİ");
     down.headingIcon = QStringLiteral("visitor");
     down.buttons = bandButtons(QStringLiteral("cxButton6"), QLatin1String(reports::kVisitorTemplate),
@@ -137,7 +131,6 @@ widgets::ListWindowDesign personellerDesign(TFrm_DataModule *dm)
     down.columns = ziyaretColumns();
     down.footerColumn = QString::fromLatin1(TFrm_Personeller::GirisColumn);
 
-    s.photoPanel = true;
     s.camera = false;   // the department list stands above the photograph
     // The visit's details as the visitor list shows them, but for the identity number.
     s.detailRows = ziyaretDetailRows(false);

@@ -28,7 +28,7 @@ QVector<ListButtonDesign> bandButtons(const QString &search, const QString &prin
     return {
         {search, QStringLiteral("Kayıt Ara"), QString(), ListAction::Command, true, 0},
         ListButtonDesign::print(print, QLatin1String(reports::kAttendanceTemplate)),
-        {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::ExportList, false, 0},
+        ListButtonDesign::exportList(excel),
     };
 }
 
@@ -85,12 +85,8 @@ widgets::ListWindowDesign pdksDesign(TFrm_DataModule *dm)
     widgets::ListWindowDesign s;
     s.formName = QStringLiteral("Frm_pdks");
     s.caption = QStringLiteral("Personel Takip");
-    s.clientSize = QSize(735, 609);
-    s.filterRowPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
 
     widgets::ListPaneDesign &up = s.upper;
-    up.headingName = QStringLiteral("Panel1");
-    up.labelName = QStringLiteral("Label1");
     up.caption = QStringLiteral("PERSONEL GİRİŞ");
     up.headingIcon = QStringLiteral("attendance");
     up.buttons = bandButtons(QStringLiteral("cxButton1"), QStringLiteral("cxButton5"), QStringLiteral("cxButton3"));
@@ -101,12 +97,9 @@ widgets::ListWindowDesign pdksDesign(TFrm_DataModule *dm)
     }
     up.columns = girisColumns();
     up.footerColumn = QStringLiteral("cxGridDBBandedTableView1Column2");
-    up.menuName = QStringLiteral("PopupMenu1");
     up.menu = widgets::insideListMenu(kNoun);
 
     widgets::ListPaneDesign &down = s.lower;
-    down.headingName = QStringLiteral("Panel2");
-    down.labelName = QStringLiteral("Label2");
     down.caption = QStringLiteral("PERSONEL ÇIKIŞ");
     down.headingIcon = QStringLiteral("exit-door");
     down.buttons = bandButtons(QStringLiteral("cxButton2"), QStringLiteral("cxButton6"), QStringLiteral("cxButton4"));
@@ -118,7 +111,6 @@ widgets::ListWindowDesign pdksDesign(TFrm_DataModule *dm)
     down.columns = cikisColumns();
     down.footerColumn = QString::fromLatin1(TFrm_pdks::CikisColumn);
     down.todayColumn = QString::fromLatin1(TFrm_pdks::CikisColumn);
-    down.menuName = QStringLiteral("PopupMenu2");
     down.menu = widgets::leftListMenu(kNoun, false, false);
 
     // No camera, photograph or details: the lists take the whole width.

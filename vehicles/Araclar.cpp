@@ -24,7 +24,7 @@ QVector<ListButtonDesign> bandButtons(const QString &print, const QString &excel
 {
     return {
         ListButtonDesign::print(print, QLatin1String(reports::kVehicleTemplate)),
-        {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::ExportList, false, 0},
+        ListButtonDesign::exportList(excel),
     };
 }
 
@@ -119,12 +119,8 @@ widgets::ListWindowDesign araclarDesign(TFrm_DataModule *dm)
     widgets::ListWindowDesign s;
     s.formName = QStringLiteral("Frm_Araclar");
     s.caption = QStringLiteral("Araçlar");
-    s.clientSize = QSize(735, 609);
-    s.filterRowPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
 
     widgets::ListPaneDesign &up = s.upper;
-    up.headingName = QStringLiteral("Panel1");
-    up.labelName = QStringLiteral("Label1");
     up.caption = QStringLiteral("ARAÇ GİRİŞ");
     up.headingIcon = QStringLiteral("vehicle");
     up.buttons = bandButtons(QStringLiteral("cxButton5"), QStringLiteral("cxButton3"));
@@ -135,12 +131,9 @@ widgets::ListWindowDesign araclarDesign(TFrm_DataModule *dm)
     }
     up.columns = girisColumns();
     up.footerColumn = QStringLiteral("cxGridDBBandedTableView1Column2");
-    up.menuName = QStringLiteral("PopupMenu1");
     up.menu = widgets::insideListMenu(noun, QStringLiteral("Fotografı Aktar"));
 
     widgets::ListPaneDesign &down = s.lower;
-    down.headingName = QStringLiteral("Panel2");
-    down.labelName = QStringLiteral("Label2");
     down.caption = QStringLiteral("ARAÇ ÇIKIŞ");
     down.headingIcon = QStringLiteral("exit-door");
     down.buttons = bandButtons(QStringLiteral("cxButton6"), QStringLiteral("cxButton4"));
@@ -152,10 +145,8 @@ widgets::ListWindowDesign araclarDesign(TFrm_DataModule *dm)
     down.columns = cikisColumns();
     down.footerColumn = QString::fromLatin1(TFrm_Araclar::CikisColumn);
     down.todayColumn = QString::fromLatin1(TFrm_Araclar::CikisColumn);
-    down.menuName = QStringLiteral("PopupMenu2");
     down.menu = widgets::leftListMenu(noun, true, true);
 
-    s.photoPanel = true;
     s.cameraHint = QStringLiteral("Kamera seçim için <Kameraya Bağlan> tıklayınız.");
     s.cameraButtons = widgets::cameraButtons();
     s.detailRows = detailRows();

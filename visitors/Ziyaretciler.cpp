@@ -29,7 +29,7 @@ const QVector<widgets::ValueText> kartTeslimi()
 QVector<ListButtonDesign> bandButtons(const QString &excel, const QString &print, const QString &columns)
 {
     return {
-        {excel, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::ExportList, false, 0},
+        ListButtonDesign::exportList(excel),
         ListButtonDesign::print(print, QLatin1String(reports::kVisitorTemplate)),
         {columns, QStringLiteral("Kolon Gizle/Göster"), QStringLiteral("columns"), ListAction::Command, false, 0},
     };
@@ -135,12 +135,8 @@ widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm)
     widgets::ListWindowDesign s;
     s.formName = QStringLiteral("Frm_Ziyaretciler");
     s.caption = QStringLiteral("Ziyaretçiler");
-    s.clientSize = QSize(735, 609);
-    s.filterRowPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
 
     widgets::ListPaneDesign &up = s.upper;
-    up.headingName = QStringLiteral("Panel1");
-    up.labelName = QStringLiteral("Label1");
     up.caption = QStringLiteral("ZİYARETÇİ GİRİŞ");
     up.headingIcon = QStringLiteral("visitor");
     up.buttons = bandButtons(QStringLiteral("cxButton3"), QStringLiteral("cxButton5"), QStringLiteral("btn8"));
@@ -151,12 +147,9 @@ widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm)
     }
     up.columns = girisColumns();
     up.footer = true;   // shown, but its count belongs to no column
-    up.menuName = QStringLiteral("PopupMenu1");
     up.menu = widgets::insideListMenu(noun, QStringLiteral("Fotografı  Aktar"));
 
     widgets::ListPaneDesign &down = s.lower;
-    down.headingName = QStringLiteral("Panel2");
-    down.labelName = QStringLiteral("Label2");
     down.caption = QStringLiteral("ZİYARETÇİ ÇIKIŞ");
     down.headingIcon = QStringLiteral("exit-door");
     down.buttons = bandButtons(QStringLiteral("cxButton4"), QStringLiteral("cxButton6"), QStringLiteral("cxButton8"));
@@ -169,7 +162,6 @@ widgets::ListWindowDesign ziyaretcilerDesign(TFrm_DataModule *dm)
     down.footer = true;
     down.footerColumn = QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn);
     down.todayColumn = QString::fromLatin1(TFrm_Ziyaretciler::CikisColumn);
-    down.menuName = QStringLiteral("PopupMenu2");
     down.menu = widgets::leftListMenu(noun, true, true);
 
     s.photoPanel = true;

@@ -60,6 +60,16 @@ void setBackground(QWidget *w, const QColor &color)
 
 }  // namespace
 
+ListWindowDesign::ListWindowDesign()
+{
+    upper.headingName = QStringLiteral("Panel1");
+    upper.labelName = QStringLiteral("Label1");
+    upper.menuName = QStringLiteral("PopupMenu1");
+    lower.headingName = QStringLiteral("Panel2");
+    lower.labelName = QStringLiteral("Label2");
+    lower.menuName = QStringLiteral("PopupMenu2");
+}
+
 ListWindow::ListWindow(const ListWindowDesign &design, QWidget *parent) : ChildForm(parent), m_design(design)
 {
     setObjectName(m_design.formName);
@@ -176,7 +186,7 @@ void ListWindow::buildGrid(Pane &pane, QWidget *parent)
 void ListWindow::buildMenu(Pane &pane, bool lowerList)
 {
     const ListPaneDesign &s = *pane.design;
-    if (s.menuName.isEmpty() && s.menu.isEmpty())
+    if (s.menu.isEmpty())
         return;
     pane.menu = new QMenu(this);
     pane.menu->setObjectName(s.menuName);

@@ -81,6 +81,11 @@ struct ListButtonDesign {
     {
         return {objectName, caption, iconName, ListAction::Print, false, 0, reportTemplate};
     }
+    // "Excel'e Aktar": writes the list under the button's heading.
+    static ListButtonDesign exportList(const QString &objectName)
+    {
+        return {objectName, QStringLiteral("Excel'e Aktar"), QStringLiteral("excel"), ListAction::ExportList, false, 0};
+    }
 };
 
 struct ListMenuItemDesign {
@@ -124,13 +129,17 @@ struct DetailRowDesign {
 };
 
 struct ListWindowDesign {
+    // Every list window names its bands, labels and menus alike: the upper
+    // list's are numbered 1, the lower list's 2.
+    ListWindowDesign();
+
     QString formName;                   // "Frm_Ziyaretciler"
     QString caption;
     QSize clientSize = QSize(735, 609);
     ListPaneDesign upper;
     ListPaneDesign lower;
     int lowerGridHeight = 320;
-    QString filterRowPrompt;
+    QString filterRowPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
     // The right part; without it the lists take the whole width.
     bool photoPanel = true;
     // Its top: the camera panel and its row of buttons; without it the area
